@@ -1,0 +1,52 @@
+// Widget: a picture element of the skin window with a kind, a state and ten
+// event slots; rendered by the window on every redraw.
+#pragma once
+
+#include "resources/Pixmap.h"
+#include "skin/EventSlot.h"
+
+#include <cstdint>
+
+namespace skin {
+
+class SkinWindow;
+
+// Widget event codes.
+enum WidgetEvent : std::int32_t {
+    widgetStateChanged = 1,
+    widgetHover = 2,
+    widgetPress = 3,
+    widgetClick = 4,
+    widgetFrame = 7,
+};
+
+class Widget {
+public:
+    // Copies the three picture references; kind 1..5; enabled, state 0, dirty.
+    Widget(int x, int y, int width, int height, const resources::ImageSet& images, int kind);
+
+    int setEventSlot(int index, EventHandler handler, void* argument, std::int32_t code)
+    {
+        return slots.setEventSlot(index, handler, argument, code);
+    }
+    void raiseEvent(std::int32_t code) const { slots.raiseEvent(code); }
+
+    // The per-frame step: events, state machine, drawing into the window's skin
+    // pixels. Returns 1 when the state changed (except where a release over a
+    // transparent pixel or a missing picture returns 0), else 0.
+    int render(SkinWindow& window, bool force);
+
+    // Fields are public: per-frame handlers set `dirty` and swap `images.normal`.
+    bool dirty = true;
+    std::int32_t kind = 0;
+    std::int32_t state = 0; // 0 normal, 1 pressed, 2 hover
+    bool enabled = true;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    resources::ImageSet images; // red-first pictures, shared, not owned
+    EventSlots slots;
+};
+
+} // namespace skin
