@@ -21,9 +21,9 @@ void freePixmap(Pixmap pixmap);
 // The three pictures of one widget, all of the same size. A picture widget
 // uses only `normal`.
 struct ImageSet {
-    Pixmap normal = nullptr;  // state 0 (idle)
+    Pixmap normal = nullptr; // state 0 (idle)
     Pixmap pressed = nullptr; // state 1 (pressed)
-    Pixmap hover = nullptr;   // state 2 (pointer over the widget)
+    Pixmap hover = nullptr; // state 2 (pointer over the widget)
 };
 
 } // namespace resources

@@ -1,0 +1,51 @@
+// The fixed facts of the data archive format shared by its reader and writer:
+// the scrambling key, the limits of names and sizes, and little-endian field helpers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace resources {
+
+// Packed file header: packedLength (LE32) then unpackedLength (LE32).
+inline constexpr std::size_t packedHeaderSize = 8;
+// Archive header: the 39-byte magic line, two spare bytes, the LE16 entry count.
+inline constexpr std::size_t archiveSpareBytes = 2;
+inline constexpr std::size_t archiveHeaderSize = 39 + archiveSpareBytes + 2;
+
+inline constexpr std::size_t maxEntryNameLength = 255;
+inline constexpr std::size_t maxEntryCount = 65535;
+inline constexpr std::uint32_t maxEntrySize = 2147483647;
+// Neither the packed stream nor the unpacked archive may declare more than
+// this; such a file is refused before anything is allocated for it.
+inline constexpr std::uint32_t maxArchiveBytes = 256u * 1024u * 1024u;
+
+inline constexpr std::uint8_t entryNameEnd = 0x0A;
+inline constexpr std::uint8_t entryNameEndAlternative = 0x00;
+inline constexpr std::uint8_t entryListEnd = 0xFF;
+
+// XORs the packed stream with the built-in 7-byte key, byte i with key byte
+// i mod 7. Its own inverse: packing and unpacking both call it.
+void scrambleArchiveStream(std::span<std::uint8_t> stream);
+
+inline std::uint32_t readLe32(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
+        | static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+inline void appendLe32(std::uint32_t value, auto& out)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+inline void appendLe16(std::uint16_t value, auto& out)
+{
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+} // namespace resources

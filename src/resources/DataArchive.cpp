@@ -1,0 +1,246 @@
+// The archive reader: opening (plain or packed), the magic test and lookups.
+#include "resources/DataArchive.h"
+
+#include "resources/ArchiveFormat.h"
+#include "resources/ArchiveUnpack.h"
+#include "resources/ArchiveWriter.h"
+
+namespace resources {
+namespace {
+
+    // The magic test reads at most this many characters of the first line.
+    constexpr std::size_t magicLineReadLimit = 40;
+    constexpr std::string_view wrongMagicLine = "Farlo dansar visst i tanga!\n";
+
+    bool firstLineIsMagic(std::FILE* stream)
+    {
+        std::string line;
+        while (line.size() < magicLineReadLimit) {
+            const int byte = std::fgetc(stream);
+            if (byte == EOF)
+                break;
+            line.push_back(static_cast<char>(byte));
+            if (byte == '\n')
+                break;
+        }
+        return line == archiveMagicLine;
+    }
+
+    // Reads a little-endian field of `count` bytes; false when the file ends first.
+    bool readLittleEndian(std::FILE* stream, int count, std::uint32_t& value)
+    {
+        value = 0;
+        for (int i = 0; i < count; ++i) {
+            const int byte = std::fgetc(stream);
+            if (byte == EOF)
+                return false;
+            value |= static_cast<std::uint32_t>(byte) << (8 * i);
+        }
+        return true;
+    }
+
+    std::FILE* temporaryFileWith(std::span<const std::uint8_t> bytes)
+    {
+        std::FILE* stream = std::tmpfile();
+        if (stream == nullptr)
+            return nullptr;
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+            std::fclose(stream);
+            return nullptr;
+        }
+        std::rewind(stream);
+        return stream;
+    }
+
+    ArchiveOpenResult refuseAsWrongMagic()
+    {
+        std::fwrite(wrongMagicLine.data(), 1, wrongMagicLine.size(), stdout);
+        std::fflush(stdout);
+        return ArchiveOpenResult::WrongMagic;
+    }
+
+    // Reads a packed file's header and its declared stream, never more than the caps allow.
+    bool readPackedFile(std::FILE* file, std::vector<std::uint8_t>& bytes)
+    {
+        bytes.resize(packedHeaderSize);
+        if (std::fread(bytes.data(), 1, packedHeaderSize, file) != packedHeaderSize)
+            return false;
+        const std::uint32_t packedLength = readLe32(bytes.data());
+        if (packedLength > maxArchiveBytes || readLe32(bytes.data() + 4) > maxArchiveBytes)
+            return false;
+        bytes.resize(packedHeaderSize + packedLength);
+        return std::fread(bytes.data() + packedHeaderSize, 1, packedLength, file) == packedLength;
+    }
+
+} // namespace
+
+DataArchive::~DataArchive()
+{
+    close();
+}
+
+ArchiveOpenResult DataArchive::open(const char* path, ArchiveMode mode)
+{
+    close();
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return ArchiveOpenResult::CannotOpen;
+    if (mode == ArchiveMode::Plain)
+        return adoptStream(file);
+
+    std::vector<std::uint8_t> packed;
+    const bool complete = readPackedFile(file, packed);
+    std::fclose(file);
+    if (!complete)
+        return refuseAsWrongMagic();
+    return openBytes(packed, ArchiveMode::Packed);
+}
+
+ArchiveOpenResult DataArchive::openBytes(std::span<const std::uint8_t> bytes, ArchiveMode mode)
+{
+    close();
+    std::vector<std::uint8_t> unpacked;
+    if (mode == ArchiveMode::Packed) {
+        if (unpackArchive(bytes, unpacked) != UnpackResult::Unpacked)
+            return refuseAsWrongMagic();
+        bytes = unpacked;
+    }
+    std::FILE* stream = temporaryFileWith(bytes);
+    if (stream == nullptr)
+        return ArchiveOpenResult::CannotOpen;
+    return adoptStream(stream);
+}
+
+ArchiveOpenResult DataArchive::adoptStream(std::FILE* stream)
+{
+    stream_ = stream;
+    if (!firstLineIsMagic(stream_)) {
+        close();
+        return refuseAsWrongMagic();
+    }
+    std::fseek(stream_, 0, SEEK_END);
+    archiveSize_ = std::ftell(stream_);
+    // NOTE: an archive that ends inside the spare bytes or the count has no entries.
+    std::fseek(stream_, static_cast<long>(archiveMagicLine.size() + archiveSpareBytes), SEEK_SET);
+    std::uint32_t count = 0;
+    entryCount_ = readLittleEndian(stream_, 2, count) ? static_cast<std::uint16_t>(count) : 0;
+    return ArchiveOpenResult::Opened;
+}
+
+void DataArchive::rewindToEntries()
+{
+    if (stream_ != nullptr)
+        std::fseek(stream_, static_cast<long>(archiveHeaderSize), SEEK_SET);
+}
+
+EntryNameRead DataArchive::readEntryName(std::string& name)
+{
+    name.clear();
+    // The end of the file is judged by its low 8 bits, so it reads as 0xFF.
+    auto nextByte = [this] { return static_cast<std::uint8_t>(std::fgetc(stream_)); };
+    std::uint8_t byte = nextByte();
+    while (byte != entryNameEnd) {
+        if (byte == entryNameEndAlternative || name.size() == maxEntryNameLength)
+            break;
+        if (byte == entryListEnd)
+            return EntryNameRead::End;
+        name.push_back(static_cast<char>(byte));
+        byte = nextByte();
+    }
+    return byte == entryListEnd ? EntryNameRead::End : EntryNameRead::Name;
+}
+
+long DataArchive::remainingBytes()
+{
+    return archiveSize_ - std::ftell(stream_);
+}
+
+DataArchive::EntryStep DataArchive::nextEntry(std::string& name, std::uint32_t& size)
+{
+    if (readEntryName(name) == EntryNameRead::End)
+        return EntryStep::End;
+    if (!readLittleEndian(stream_, 4, size))
+        return EntryStep::Truncated;
+    return EntryStep::Entry;
+}
+
+std::FILE* DataArchive::findEntry(std::string_view name, std::uint32_t& size)
+{
+    if (stream_ == nullptr)
+        return nullptr;
+    rewindToEntries();
+    std::string entryName;
+    for (unsigned examined = 1; examined <= entryCount_; ++examined) {
+        std::uint32_t entrySize = 0;
+        if (nextEntry(entryName, entrySize) != EntryStep::Entry)
+            return nullptr;
+        if (entryNameMatches(name, entryName)) {
+            // A size beyond the archive's end would have the caller read or
+            // allocate for bytes that do not exist: the entry counts as missing.
+            if (static_cast<long>(entrySize) > remainingBytes())
+                return nullptr;
+            size = entrySize;
+            return stream_;
+        }
+        std::fseek(stream_, static_cast<long>(entrySize), SEEK_CUR);
+    }
+    return nullptr;
+}
+
+std::optional<std::vector<std::uint8_t>> DataArchive::readEntry(std::string_view name)
+{
+    std::uint32_t size = 0;
+    std::FILE* stream = findEntry(name, size);
+    if (stream == nullptr)
+        return std::nullopt;
+    std::vector<std::uint8_t> data(size);
+    if (size != 0 && std::fread(data.data(), 1, size, stream) != size)
+        return std::nullopt;
+    return data;
+}
+
+EntryWalk DataArchive::readAllEntries(std::vector<ArchiveEntry>& entries)
+{
+    entries.clear();
+    if (stream_ == nullptr)
+        return EntryWalk::Complete;
+    rewindToEntries();
+    for (unsigned examined = 1; examined <= entryCount_; ++examined) {
+        ArchiveEntry entry;
+        std::uint32_t size = 0;
+        const EntryStep step = nextEntry(entry.name, size);
+        if (step == EntryStep::End)
+            return EntryWalk::Complete;
+        if (step == EntryStep::Truncated || static_cast<long>(size) > remainingBytes())
+            return EntryWalk::Truncated;
+        entry.data.resize(size);
+        if (size != 0 && std::fread(entry.data.data(), 1, size, stream_) != size)
+            return EntryWalk::Truncated;
+        entries.push_back(std::move(entry));
+    }
+    return EntryWalk::Complete;
+}
+
+void DataArchive::close()
+{
+    if (stream_ != nullptr)
+        std::fclose(stream_);
+    stream_ = nullptr;
+    entryCount_ = 0;
+    archiveSize_ = 0;
+}
+
+bool entryNameMatches(std::string_view requested, std::string_view entryName)
+{
+    if (requested.size() > entryName.size())
+        return false;
+    for (std::size_t k = 0; k < requested.size(); ++k) {
+        const int difference = static_cast<int>(static_cast<std::int8_t>(entryName[k]))
+            - static_cast<int>(static_cast<std::int8_t>(requested[k]));
+        if (difference != -64 && difference != -32 && difference != 0 && difference != 32 && difference != 64)
+            return false;
+    }
+    return true;
+}
+
+} // namespace resources

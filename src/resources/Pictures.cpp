@@ -1,0 +1,155 @@
+// The TGA readers, the row helpers and the button ImageSet builder.
+#include "resources/Pictures.h"
+
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace resources {
+namespace {
+
+    constexpr std::size_t tgaHeaderSize = 18;
+    constexpr std::size_t pixmapBytesPerPixel = 4;
+    constexpr std::uint8_t opaque = 255;
+
+    DataArchive*& pictureArchive()
+    {
+        static DataArchive* archive = nullptr;
+        return archive;
+    }
+
+    enum class TgaDepth { Bgr24 = 3, Bgra32 = 4 };
+
+    // Finds the picture's entry and checks it holds the header and every pixel the
+    // caller asks for; a shorter entry is treated as missing so that the reader
+    // never reads on into the next entry.
+    std::FILE* openCheckedPictureEntry(std::string_view name, std::size_t pixelBytes)
+    {
+        std::uint32_t size = 0;
+        std::FILE* stream = pictureArchive() != nullptr ? pictureArchive()->findEntry(name, size) : nullptr;
+        if (stream == nullptr || size == 0 || size < tgaHeaderSize + pixelBytes)
+            return nullptr;
+        return stream;
+    }
+
+    Pixmap loadTga(std::string_view name, int width, int height, TgaDepth depth)
+    {
+        Pixmap pixmap = allocatePixmap(width, height);
+        if (pixmap == nullptr)
+            platform::showMessageBox(name, "error getting memory for:");
+        const std::size_t pixelCount = pixmap != nullptr ? static_cast<std::size_t>(width) * height : 0;
+        const std::size_t fileBytesPerPixel = static_cast<std::size_t>(depth);
+        std::FILE* stream = openCheckedPictureEntry(name, pixelCount * fileBytesPerPixel);
+        if (stream == nullptr)
+            platform::showMessageBox("inge hittad", name);
+        if (pixmap == nullptr || stream == nullptr) {
+            freePixmap(pixmap);
+            return nullptr;
+        }
+
+        std::vector<std::uint8_t> fileBytes(tgaHeaderSize + pixelCount * fileBytesPerPixel);
+        if (std::fread(fileBytes.data(), 1, fileBytes.size(), stream) != fileBytes.size()) {
+            platform::showMessageBox("inge hittad", name);
+            freePixmap(pixmap);
+            return nullptr;
+        }
+        const std::uint8_t* in = fileBytes.data() + tgaHeaderSize;
+        std::uint8_t* out = pixmap;
+        for (std::size_t p = 0; p < pixelCount; ++p, out += pixmapBytesPerPixel) {
+            if (depth == TgaDepth::Bgr24) {
+                // Blue, green, red in the file; red-first in the pixmap.
+                out[2] = in[0];
+                out[1] = in[1];
+                out[0] = in[2];
+                out[3] = opaque;
+                in += 3;
+            } else {
+                // Blue, green, red, alpha kept as they are: blue-first.
+                std::memcpy(out, in, 4);
+                in += 4;
+            }
+        }
+        // The file stores the bottom row first.
+        flipRows(pixmap, width, height);
+        return pixmap;
+    }
+
+} // namespace
+
+void setPictureArchive(DataArchive* archive)
+{
+    pictureArchive() = archive;
+}
+
+std::FILE* openPictureEntry(std::string_view name)
+{
+    return openCheckedPictureEntry(name, 0);
+}
+
+Pixmap loadTga24(std::string_view name, int width, int height)
+{
+    return loadTga(name, width, height, TgaDepth::Bgr24);
+}
+
+Pixmap loadTga32(std::string_view name, int width, int height)
+{
+    return loadTga(name, width, height, TgaDepth::Bgra32);
+}
+
+void flipRows(std::uint8_t* pixels, int width, int height)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * pixmapBytesPerPixel;
+    for (int r = 0; r < height / 2; ++r)
+        std::swap_ranges(pixels + r * rowBytes, pixels + (r + 1) * rowBytes,
+            pixels + static_cast<std::size_t>(height - 1 - r) * rowBytes);
+}
+
+void mirrorRows(std::uint8_t* pixels, int width, int rows)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * pixmapBytesPerPixel;
+    for (int r = 0; r < rows; ++r) {
+        std::uint8_t* row = pixels + r * rowBytes;
+        for (int k = 0; k < width / 2; ++k)
+            std::swap_ranges(row + k * pixmapBytesPerPixel, row + (k + 1) * pixmapBytesPerPixel,
+                row + static_cast<std::size_t>(width - 1 - k) * pixmapBytesPerPixel);
+    }
+}
+
+ImageSet makeImageSet(std::string_view normalName, std::string_view pressedName, int width, int height)
+{
+    ImageSet set;
+    set.normal = loadTga24(normalName, width, height);
+    set.pressed = loadTga24(pressedName, width, height);
+    set.hover = allocatePixmap(width, height);
+    if (set.hover == nullptr) {
+        platform::showMessageBox("vafan", "ERROR INGE MINNE F\xD6R FAN!!");
+        return set;
+    }
+    // NOTE: without both pictures there is nothing to compute the hover
+    // picture from; the set then has no hover picture.
+    if (set.normal == nullptr || set.pressed == nullptr) {
+        freePixmap(set.hover);
+        set.hover = nullptr;
+        return set;
+    }
+    const std::size_t pixelCount = static_cast<std::size_t>(width) * height;
+    for (std::size_t p = 0; p < pixelCount; ++p) {
+        const std::uint8_t* normal = set.normal + p * pixmapBytesPerPixel;
+        const std::uint8_t* pressed = set.pressed + p * pixmapBytesPerPixel;
+        std::uint8_t* hover = set.hover + p * pixmapBytesPerPixel;
+        const bool unchangedByPress
+            = normal[0] == pressed[0] && normal[1] == pressed[1] && normal[2] == pressed[2];
+        // Parts that react to a press show red and blue exchanged.
+        hover[0] = unchangedByPress ? normal[0] : normal[2];
+        hover[1] = normal[1];
+        hover[2] = unchangedByPress ? normal[2] : normal[0];
+        hover[3] = normal[3];
+    }
+    return set;
+}
+
+} // namespace resources
