@@ -1,0 +1,85 @@
+// The hidden screen and the back panel's click.
+#include "visuals/HiddenScreen.h"
+
+#include "visuals/InfoPanel.h"
+
+#include <cstdlib>
+
+namespace visuals {
+
+namespace {
+
+    constexpr int bytesPerPixel = 4;
+    constexpr std::uint8_t opaque = 255;
+    constexpr int noiseMask = 127; // grey levels 0..127
+    constexpr int colourMask = 0xFF;
+    constexpr float fullOpacity = 1.0f;
+
+    struct MovingText {
+        const char* text;
+        int x;
+        int y;
+    };
+
+    void drawNoise(resources::Pixmap panel)
+    {
+        for (int y = 0; y < panelHeight; ++y) {
+            for (int x = 0; x < panelWidth; ++x) {
+                const auto grey = static_cast<std::uint8_t>(std::rand() & noiseMask);
+                std::uint8_t* pixel = panel
+                    + (static_cast<std::size_t>(y) * panelWidth + static_cast<std::size_t>(x))
+                        * bytesPerPixel;
+                pixel[0] = pixel[1] = pixel[2] = grey;
+                pixel[3] = opaque;
+            }
+        }
+    }
+
+} // namespace
+
+void drawHiddenScreen(Visuals& visuals)
+{
+    const VisualsHooks& hooks = visuals.hooks;
+    if (!(hooks.thxPlaying && hooks.thxPlaying())) {
+        if (hooks.stopModuleSound)
+            hooks.stopModuleSound();
+        if (hooks.startHiddenTune)
+            hooks.startHiddenTune();
+    }
+    resources::Pixmap panel = visuals.panel.backPanelPixmap;
+    if (panel == nullptr)
+        return;
+    drawNoise(panel);
+    // The three texts swing across the panel at different speeds with the figure.
+    const int h = visuals.panel.figureOffset;
+    const MovingText texts[] = {
+        { hiddenTitleText, h, 0 },
+        { hiddenPressText, panelWidth - 2 * h, 10 },
+        // NOTE: the third text runs from the panel's height, not its width.
+        { hiddenExtractText, panelHeight - h, 28 },
+    };
+    for (const MovingText& moving : texts) {
+        const int blue = std::rand() & colourMask;
+        const int red = std::rand() & colourMask;
+        visuals.font.textCursorX = moving.x;
+        visuals.font.textCursorY = moving.y;
+        visuals.font.drawTextf(fullOpacity, red, 0, blue, panel, panelWidth, panelHeight, "%s", moving.text);
+    }
+}
+
+void onBackPanelClick(void* argument, std::uint32_t)
+{
+    if (argument == nullptr)
+        return;
+    Visuals& visuals = *static_cast<Visuals*>(argument);
+    const bool hidden = visuals.hooks.hiddenMode && visuals.hooks.hiddenMode();
+    // Only a click that really extracts sets the flag, so a click outside hidden
+    // mode leaves the hidden screen's invitation working.
+    if (hidden && !visuals.extractionDone) {
+        if (visuals.hooks.extractTunes)
+            visuals.hooks.extractTunes();
+        visuals.extractionDone = true;
+    }
+}
+
+} // namespace visuals

@@ -1,0 +1,26 @@
+// The hidden screen: noise and three moving texts in the back panel, the start
+// of the chip tune, and the click that extracts the tunes.
+#pragma once
+
+#include "visuals/VisualsState.h"
+
+#include <cstdint>
+
+namespace visuals {
+
+inline constexpr const char* hiddenTitleText = "HIDDENPART!!";
+inline constexpr const char* hiddenPressText = "PRESS THIS WINDOW";
+inline constexpr const char* hiddenExtractText = "2EXTRACT TUNES!";
+
+// The hidden branch of the panel's frame. Starts the chip tune (after stopping
+// the module output) unless it plays already, fills the panel with grey noise
+// from rand() and draws the three texts at positions that follow the figure's
+// offset. Uses rand() 7026 times per frame and never seeds it.
+void drawHiddenScreen(Visuals& visuals);
+
+// Click handler of the back panel (widget event 4); argument: the Visuals
+// record. In hidden mode the first click of the run extracts the tunes; any
+// other click, including every click outside hidden mode, does nothing.
+void onBackPanelClick(void* visuals, std::uint32_t time);
+
+} // namespace visuals

@@ -1,0 +1,261 @@
+// The information panel's frame: scroll timing, strip, figure and names.
+#include "visuals/InfoPanel.h"
+
+#include "skin/Widget.h"
+#include "visuals/HiddenScreen.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace visuals {
+
+namespace {
+
+    constexpr int bytesPerPixel = 4;
+    constexpr std::uint8_t opaque = 255;
+
+    // Pixels per millisecond of the scroll; single precision on purpose, the
+    // scroll's speed is that of the float constant.
+    constexpr float scrollRate = 0.04f;
+    // The figure's clock runs three times as fast as the scroll's.
+    constexpr double figureRate = 3.0;
+    // Pixels per millisecond of the level-driven scroll.
+    constexpr double driftRate = 0.01;
+    // Per frame of the level-driven timing, scrollBase moves on by this (single
+    // precision) less the level's share.
+    constexpr float driftStep = 0.1f;
+    constexpr double levelShare = 0.000001;
+    // The scroll period has this much room beyond the strip and the text.
+    constexpr int scrollGap = 7;
+
+    constexpr std::uint8_t stripColour[3] = { 20, 41, 53 };
+    constexpr int scrollTextRed = 255, scrollTextGreen = 255, scrollTextBlue = 255;
+    constexpr int nameRed = 137, nameGreen = 158, nameBlue = 170;
+    constexpr float fullOpacity = 1.0f;
+    // Edge fade: columns 0..6 and width - 8 .. width - 2 are transparent.
+    constexpr int fadeColumns = 7;
+    constexpr int titleRow = 24;
+    // From this row down, the title is hidden to the right of the figure.
+    constexpr int titleMaskRow = 21;
+    constexpr int titleMaskLead = 25;
+    constexpr char levelDrivenInitial = 'X';
+
+    // Converts toward zero; values no 32-bit int can hold are held at its limits.
+    std::int32_t truncateToInt(double value)
+    {
+        constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+        constexpr double highest = std::numeric_limits<std::int32_t>::max();
+        if (std::isnan(value))
+            return 0;
+        if (value <= lowest)
+            return std::numeric_limits<std::int32_t>::min();
+        if (value >= highest)
+            return std::numeric_limits<std::int32_t>::max();
+        return static_cast<std::int32_t>(value);
+    }
+
+    double readClock(const VisualsHooks& hooks)
+    {
+        return hooks.clock ? static_cast<double>(hooks.clock()) : 0.0;
+    }
+
+    bool isOn(const std::function<bool()>& flag)
+    {
+        return flag && flag();
+    }
+
+    void markDirty(skin::Widget* widget)
+    {
+        if (widget != nullptr)
+            widget->dirty = true;
+    }
+
+    std::uint8_t* pixelAt(resources::Pixmap pixels, int width, int x, int y)
+    {
+        return pixels
+            + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x))
+            * bytesPerPixel;
+    }
+
+    void copyColour(std::uint8_t* target, const std::uint8_t* source)
+    {
+        target[0] = source[0];
+        target[1] = source[1];
+        target[2] = source[2];
+    }
+
+    // Composers whose name starts with an x get a scroll that the music's level pushes.
+    bool usesLevelDrivenTiming(const music::TuneEntry* tune)
+    {
+        return tune != nullptr && tune->composer != nullptr
+            && std::toupper(static_cast<unsigned char>(tune->composer[0])) == levelDrivenInitial;
+    }
+
+    std::int32_t scrollPosition(Visuals& visuals, double scrollClock, bool hidden)
+    {
+        InfoPanel& panel = visuals.panel;
+        const music::TuneEntry* tune = visuals.hooks.currentTune ? visuals.hooks.currentTune() : nullptr;
+        if (!hidden && usesLevelDrivenTiming(tune)) {
+            const double drift = readClock(visuals.hooks) * driftRate;
+            const double push = static_cast<std::int32_t>(visuals.level) * levelShare;
+            panel.driftBase -= push;
+            panel.scrollBase = panel.scrollBase - push + static_cast<double>(driftStep);
+            return truncateToInt(drift - panel.driftBase + visuals.scrollText.scrollOffset);
+        }
+        const std::int32_t position = truncateToInt(scrollClock - panel.scrollBase);
+        visuals.scrollText.scrollOffset = position;
+        return position;
+    }
+
+    void drawNames(Visuals& visuals)
+    {
+        const music::TuneEntry* tune = visuals.hooks.currentTune ? visuals.hooks.currentTune() : nullptr;
+        resources::Pixmap panel = visuals.panel.backPanelPixmap;
+        if (tune == nullptr)
+            return;
+        BitmapFont& font = visuals.font;
+        // Names are drawn as plain text: "%s", never as a format of their own.
+        if (tune->composer != nullptr)
+            font.drawTextf(fullOpacity, nameRed, nameGreen, nameBlue, panel, panelWidth, panelHeight, "%s",
+                tune->composer);
+        font.textCursorY = titleRow;
+        if (tune->title != nullptr)
+            font.drawTextf(
+                fullOpacity, nameRed, nameGreen, nameBlue, panel, panelWidth, panelHeight, "%s", tune->title);
+        font.textCursorY = 0;
+    }
+
+} // namespace
+
+void prepareStripPixmap(Visuals& visuals)
+{
+    resources::Pixmap strip = visuals.panel.stripPixmap;
+    if (strip != nullptr) {
+        for (int y = 0; y < stripHeight; ++y) {
+            for (int x = 0; x < stripWidth; ++x) {
+                std::uint8_t* pixel = pixelAt(strip, stripWidth, x, y);
+                pixel[0] = pixel[1] = pixel[2] = 0;
+                pixel[3] = opaque;
+            }
+        }
+    }
+    visuals.font.textCursorX = 0;
+    visuals.font.textCursorY = 0;
+}
+
+void refreshBackPanel(InfoPanel& panel)
+{
+    if (panel.backPanelPixmap == nullptr || panel.backPicture == nullptr)
+        return;
+    for (int y = 0; y < panelHeight; ++y) {
+        for (int x = 0; x < panelWidth; ++x) {
+            std::uint8_t* pixel = pixelAt(panel.backPanelPixmap, panelWidth, x, y);
+            copyColour(pixel, pixelAt(panel.backPicture, panelWidth, x, y));
+            pixel[3] = opaque;
+        }
+    }
+}
+
+std::int32_t scrollCursorX(std::int32_t position, std::int32_t textWidth)
+{
+    const std::int64_t period = static_cast<std::int64_t>(stripWidth) + textWidth + scrollGap;
+    // C++'s % truncates, so the remainder takes the sign of the position.
+    const std::int64_t remainder = period > 0 ? position % period : 0;
+    return static_cast<std::int32_t>(stripWidth - remainder + scrollGap);
+}
+
+std::int32_t figureOffsetAt(std::int32_t figureClock)
+{
+    constexpr double swing = panelWidth - 5;
+    constexpr double inset = 20;
+    return truncateToInt(panelWidth - std::fabs(std::sin(figureClock * 0.01)) * swing - inset);
+}
+
+int figureFrameIndex(std::int32_t figureOffset)
+{
+    const std::int64_t step = truncateToInt(figureOffset * -0.1);
+    return static_cast<int>(std::llabs(1 - step) % figureFrameCount);
+}
+
+void maskFigureAndTitle(
+    resources::Pixmap panel, resources::Pixmap background, resources::Pixmap frame, std::int32_t figureOffset)
+{
+    if (panel == nullptr)
+        return;
+    const std::int64_t h = figureOffset;
+    for (int y = 0; y < panelHeight; ++y) {
+        for (int x = 0; x < panelWidth; ++x) {
+            if (background != nullptr && y >= titleMaskRow && x > h + titleMaskLead)
+                copyColour(pixelAt(panel, panelWidth, x, y), pixelAt(background, panelWidth, x, y));
+            if (frame != nullptr && x < figureWidth && 0 < x + h && x + h < panelWidth) {
+                const std::uint8_t* figurePixel = pixelAt(frame, figureWidth, x, y);
+                // Blue-first into red-first without reordering: the figure's red and blue trade places.
+                if (figurePixel[3] != 0)
+                    copyColour(pixelAt(panel, panelWidth, static_cast<int>(x + h), y), figurePixel);
+            }
+        }
+    }
+}
+
+void drawScrollStrip(Visuals& visuals)
+{
+    resources::Pixmap strip = visuals.panel.stripPixmap;
+    if (strip == nullptr) {
+        visuals.font.textCursorX = 0;
+        visuals.font.textCursorY = 0;
+        return;
+    }
+    for (int y = 0; y < stripHeight; ++y) {
+        for (int x = 0; x < stripWidth; ++x)
+            copyColour(pixelAt(strip, stripWidth, x, y), stripColour);
+    }
+    visuals.font.drawScrollText(fullOpacity, scrollTextRed, scrollTextGreen, scrollTextBlue, strip,
+        stripWidth, stripHeight, visuals.scrollText.length, visuals.scrollText.text);
+    // The text never reaches the last column, which keeps the strip's colour.
+    for (int y = 0; y < stripHeight; ++y) {
+        for (int x = 0; x < fadeColumns; ++x) {
+            pixelAt(strip, stripWidth, x, y)[3] = 0;
+            pixelAt(strip, stripWidth, stripWidth - 2 - x, y)[3] = 0;
+        }
+    }
+}
+
+void updateInfoPanel(void* argument, std::uint32_t)
+{
+    if (argument == nullptr)
+        return;
+    Visuals& visuals = *static_cast<Visuals*>(argument);
+    InfoPanel& panel = visuals.panel;
+    if (!panel.timingStarted) {
+        panel.scrollBase = readClock(visuals.hooks) * static_cast<double>(scrollRate);
+        panel.figureBase = panel.scrollBase * figureRate;
+        panel.driftBase = readClock(visuals.hooks) * driftRate;
+        panel.timingStarted = true;
+    }
+    visuals.font.textCursorY = 0;
+    const double scrollClock = readClock(visuals.hooks) * static_cast<double>(scrollRate);
+    const double figureClock = scrollClock * figureRate;
+    const bool hidden = isOn(visuals.hooks.hiddenMode);
+
+    const std::int32_t position = scrollPosition(visuals, scrollClock, hidden);
+    visuals.font.textCursorX = scrollCursorX(position, visuals.scrollText.width);
+    markDirty(panel.scrollStrip);
+    drawScrollStrip(visuals);
+
+    refreshBackPanel(panel);
+    panel.figureOffset = figureOffsetAt(truncateToInt(figureClock - panel.figureBase));
+    const resources::Pixmap frame
+        = panel.figureFrames[static_cast<std::size_t>(figureFrameIndex(panel.figureOffset))];
+    visuals.font.textCursorY = 0;
+    if (hidden) {
+        drawHiddenScreen(visuals);
+    } else if (panel.backPanelPixmap != nullptr) {
+        drawNames(visuals);
+        maskFigureAndTitle(panel.backPanelPixmap, panel.backPicture, frame, panel.figureOffset);
+    }
+    markDirty(panel.backPanel);
+}
+
+} // namespace visuals

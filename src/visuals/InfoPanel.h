@@ -1,0 +1,50 @@
+// The information panel: the scroll strip with its moving text and edge fade,
+// and the back panel with composer, title and the walking figure.
+#pragma once
+
+#include "visuals/VisualsState.h"
+
+#include <cstdint>
+
+namespace visuals {
+
+inline constexpr int stripX = 67;
+inline constexpr int stripY = 346;
+inline constexpr int stripWidth = 215;
+inline constexpr int stripHeight = 15;
+inline constexpr int panelX = 91;
+inline constexpr int panelY = 265;
+inline constexpr int panelWidth = 156;
+inline constexpr int panelHeight = 45;
+inline constexpr int figureWidth = 39;
+inline constexpr int figureHeight = 53;
+
+// Creation: every pixel of the strip gets colour 0 and alpha 255, and the text
+// cursor goes to (0, 0). Nothing happens to a null strip.
+void prepareStripPixmap(Visuals& visuals);
+// Copies the colour of backPicture into backPanelPixmap with alpha 255 (the
+// panel's refresh at creation and at the start of every frame).
+void refreshBackPanel(InfoPanel& panel);
+
+// The text cursor for scroll position p: the strip's width minus p modulo the
+// scroll period (strip width + text width + 7, remainder with the sign of p), plus 7.
+std::int32_t scrollCursorX(std::int32_t position, std::int32_t textWidth);
+// The figure's column offset for the figure clock k: trunc(136 - 151 |sin(k / 100)|).
+std::int32_t figureOffsetAt(std::int32_t figureClock);
+// The figure frame for offset h: |1 - trunc(-h / 10)| mod 8.
+int figureFrameIndex(std::int32_t figureOffset);
+// In one pass over the panel: to the right of column h + 25 from row 21 down
+// the background comes back (hiding the title), and the figure's opaque pixels
+// are copied to column x + h, bytes as stored. Null pictures leave their part out.
+void maskFigureAndTitle(resources::Pixmap panel, resources::Pixmap background, resources::Pixmap frame,
+    std::int32_t figureOffset);
+// Colour bytes of every strip pixel to the strip colour, then the scroll text
+// is drawn at the font's cursor and the edge columns are made transparent.
+void drawScrollStrip(Visuals& visuals);
+
+// Per-frame handler of the scroll strip (widget event 7); argument: the Visuals
+// record. Redraws the strip and the back panel (or the hidden screen in hidden
+// mode) from the clock and marks both widgets dirty.
+void updateInfoPanel(void* visuals, std::uint32_t time);
+
+} // namespace visuals

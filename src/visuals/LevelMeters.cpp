@@ -1,0 +1,127 @@
+// Level meter composition and the per-frame picture choice.
+#include "visuals/LevelMeters.h"
+
+#include "resources/Pictures.h"
+#include "skin/Widget.h"
+
+#include <algorithm>
+
+namespace visuals {
+
+namespace {
+
+    constexpr int bytesPerPixel = 4;
+    constexpr std::uint8_t opaque = 255;
+    constexpr std::int32_t levelStep = 16; // channel levels per meter picture
+    constexpr std::uint32_t leftChannelMask = 0xFFFF;
+    constexpr int rightChannelShift = 16;
+
+    enum class MeterSide { right, left };
+
+    bool allPresent(const MeterPictures& pictures)
+    {
+        return std::all_of(
+            pictures.begin(), pictures.end(), [](resources::Pixmap picture) { return picture != nullptr; });
+    }
+
+    // Columns and rows of a meter that are never drawn, whatever the skin says.
+    bool outsideOutline(MeterSide side, int x, int y)
+    {
+        constexpr int rightClearFrom = 50; // rows 30, 31 and columns 50, 51 of the right meter
+        constexpr int rightClearRow = 30;
+        constexpr int leftClearBelow = 3; // rows 0 to 2 and columns 0 to 2 of the left meter
+        if (side == MeterSide::right)
+            return y >= rightClearRow || x >= rightClearFrom;
+        return y < leftClearBelow || x < leftClearBelow;
+    }
+
+    void composeMeter(MeterPictures& pictures, const std::uint8_t* skin, MeterSide side)
+    {
+        const int skinLeft = side == MeterSide::right ? rightMeterX : leftMeterX;
+        for (int y = 0; y < meterHeight; ++y) {
+            for (int x = 0; x < meterWidth; ++x) {
+                const std::uint8_t* skinPixel = skin
+                    + (static_cast<std::size_t>(meterY + y) * skinWidth
+                          + static_cast<std::size_t>(skinLeft + x))
+                        * bytesPerPixel;
+                const std::size_t at
+                    = (static_cast<std::size_t>(y) * meterWidth + static_cast<std::size_t>(x))
+                    * bytesPerPixel;
+                // The unlit picture is the skin itself, turned from blue-first to red-first.
+                pictures[0][at + 0] = skinPixel[2];
+                pictures[0][at + 1] = skinPixel[1];
+                pictures[0][at + 2] = skinPixel[0];
+                const bool shown = skinPixel[3] == opaque && !outsideOutline(side, x, y);
+                for (resources::Pixmap picture : pictures)
+                    picture[at + 3] = shown ? opaque : 0;
+            }
+        }
+    }
+
+    void showPicture(LevelMeter& meter, int index)
+    {
+        if (meter.widget == nullptr)
+            return;
+        const resources::Pixmap chosen = meter.pictures[static_cast<std::size_t>(index)];
+        if (meter.widget->images.normal != chosen) {
+            meter.widget->images.normal = chosen;
+            meter.widget->dirty = true;
+        }
+    }
+
+    void updateMeter(Visuals& visuals, MeterSide side)
+    {
+        int index = 0;
+        const bool hidden = visuals.hooks.hiddenMode && visuals.hooks.hiddenMode();
+        if (!hidden) {
+            visuals.level = visuals.hooks.channelLevel ? visuals.hooks.channelLevel() : 0;
+            if (side == MeterSide::right) {
+                visuals.rightLevel = static_cast<std::int32_t>(visuals.level >> rightChannelShift);
+                index = meterPictureIndex(visuals.rightLevel);
+            } else {
+                visuals.leftLevel = static_cast<std::int32_t>(visuals.level & leftChannelMask);
+                index = meterPictureIndex(visuals.leftLevel);
+            }
+        }
+        showPicture(side == MeterSide::right ? visuals.rightMeter : visuals.leftMeter, index);
+    }
+
+} // namespace
+
+int composeRightMeter(MeterPictures& pictures, const std::uint8_t* skin)
+{
+    if (skin == nullptr || !allPresent(pictures))
+        return 0;
+    composeMeter(pictures, skin, MeterSide::right);
+    return 1;
+}
+
+int composeLeftMeter(MeterPictures& pictures, const std::uint8_t* skin)
+{
+    if (skin == nullptr || !allPresent(pictures))
+        return 0;
+    // The lit steps mirror those of the right meter; the unlit picture is the skin.
+    for (int index = 1; index < meterPictureCount; ++index)
+        resources::mirrorRows(pictures[static_cast<std::size_t>(index)], meterWidth, meterHeight);
+    composeMeter(pictures, skin, MeterSide::left);
+    return 1;
+}
+
+int meterPictureIndex(std::int32_t channelLevel)
+{
+    return std::clamp(channelLevel / levelStep, 0, meterPictureCount - 1);
+}
+
+void updateRightMeter(void* visuals, std::uint32_t)
+{
+    if (visuals != nullptr)
+        updateMeter(*static_cast<Visuals*>(visuals), MeterSide::right);
+}
+
+void updateLeftMeter(void* visuals, std::uint32_t)
+{
+    if (visuals != nullptr)
+        updateMeter(*static_cast<Visuals*>(visuals), MeterSide::left);
+}
+
+} // namespace visuals

@@ -1,0 +1,64 @@
+// Visuals: everything the bitmap font, the information panel, the level meters
+// and the hidden screen keep from one frame to the next.
+#pragma once
+
+#include "resources/Pixmap.h"
+#include "visuals/BitmapFont.h"
+#include "visuals/ScrollText.h"
+#include "visuals/VisualsHooks.h"
+
+#include <array>
+#include <cstdint>
+
+namespace skin {
+class Widget;
+}
+
+namespace visuals {
+
+inline constexpr int meterPictureCount = 6;
+inline constexpr int figureFrameCount = 8;
+
+// The six red-first 52 × 32 pictures of a meter: 0 unlit, 1 to 5 for rising levels.
+using MeterPictures = std::array<resources::Pixmap, meterPictureCount>;
+
+struct LevelMeter {
+    MeterPictures pictures {};
+    skin::Widget* widget = nullptr; // shows one of the pictures; null until the layout makes it
+};
+
+struct InfoPanel {
+    resources::Pixmap stripPixmap = nullptr; // 215 × 15 red-first, owned by the program
+    std::array<resources::Pixmap, figureFrameCount> figureFrames {}; // 39 × 53 blue-first
+    resources::Pixmap backPicture = nullptr; // 156 × 45 red-first background
+    resources::Pixmap backPanelPixmap = nullptr; // 156 × 45 red-first, redrawn every frame
+    skin::Widget* scrollStrip = nullptr;
+    skin::Widget* backPanel = nullptr;
+
+    // Time bases, taken at the first frame and never reset.
+    bool timingStarted = false;
+    double scrollBase = 0;
+    double figureBase = 0;
+    double driftBase = 0;
+    // The figure's column offset of the last frame, -15 to 136.
+    std::int32_t figureOffset = 0;
+};
+
+// One record per program, built by the layout and passed as the argument of
+// every visuals event handler. Window thread only.
+struct Visuals {
+    VisualsHooks hooks;
+    BitmapFont font;
+    ScrollText scrollText;
+    LevelMeter rightMeter;
+    LevelMeter leftMeter;
+    // The last whole channel level and its two halves; not updated in hidden mode.
+    std::uint32_t level = 0;
+    std::int32_t rightLevel = 0;
+    std::int32_t leftLevel = 0;
+    InfoPanel panel;
+    // Set once the hidden screen's click has extracted the tunes; never cleared.
+    bool extractionDone = false;
+};
+
+} // namespace visuals
