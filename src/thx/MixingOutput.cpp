@@ -1,0 +1,178 @@
+// Mixing the four voices into a block and converting it to PCM.
+#include "thx/MixingOutput.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace thx {
+
+namespace {
+
+constexpr int lowestRate = 8000;
+constexpr int highestRate = 192000;
+constexpr float colourClock = 3579545.25f; // the wave buffer plays at colourClock / period Hz
+constexpr float fixedOne = 65536.0f; // 1.0 in 16.16 fixed point
+constexpr std::int32_t bufferEnd = waveBufferLength << 16; // 640.0
+constexpr std::int32_t lastSample = bufferEnd - 1;
+constexpr int sixteenBitGain = 64;
+constexpr int eightBitShift = 2;
+constexpr int eightBitMiddle = 128;
+
+} // namespace
+
+bool MixingOutput::configure(int rate, int bits, int blockFrames, float boostFactor)
+{
+    if (rate < lowestRate || rate > highestRate || blockFrames < 1)
+        return false;
+    sampleRate = rate;
+    bitsPerSample = bits;
+    framesPerBlock = blockFrames;
+    mixBuffer.assign(static_cast<std::size_t>(rate) * static_cast<std::size_t>(blockFrames) / framesPerSecond, 0);
+    return setBoost(0, boostFactor);
+}
+
+bool MixingOutput::release()
+{
+    mixBuffer.clear();
+    mixBuffer.shrink_to_fit();
+    return true;
+}
+
+bool MixingOutput::setBoost(int selector, float boostFactor)
+{
+    if (selector != 0 || !std::isfinite(boostFactor))
+        return false;
+    // The product is held within 32 bits so that a huge boost cannot overflow.
+    constexpr float limit = 2.0e9f;
+    for (int row = 0; row < volumeRows; ++row) {
+        for (int index = 0; index < sampleValues; ++index) {
+            const float product = static_cast<float>(row * (index - 128)) * boostFactor;
+            const auto whole = static_cast<std::int32_t>(std::clamp(product, -limit, limit));
+            volumeTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(index)] = whole / 64;
+        }
+    }
+    boost = boostFactor;
+    return true;
+}
+
+bool MixingOutput::setOption(int id, int value)
+{
+    if (id != interpolateOption)
+        return false;
+    interpolate = value;
+    return true;
+}
+
+bool MixingOutput::getBoost(int selector, float& result) const
+{
+    if (selector != 0)
+        return false;
+    result = boost;
+    return true;
+}
+
+bool MixingOutput::getOption(int id, int& result) const
+{
+    if (id != interpolateOption)
+        return false;
+    result = interpolate;
+    return true;
+}
+
+std::size_t MixingOutput::mixVoices(int count, std::size_t cursor)
+{
+    if (replayer == nullptr || count <= 0)
+        return cursor;
+    // Never write past the block, whatever count a caller passes.
+    const std::size_t room = cursor < mixBuffer.size() ? mixBuffer.size() - cursor : 0;
+    const int total = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), room));
+    for (int v = 0; v < voiceCount; ++v) {
+        const ThxVoice& voice = replayer->voices[static_cast<std::size_t>(v)];
+        // A silent voice keeps its place. So does one whose period was never
+        // set (an instrument started without a note): period 0 has no rate.
+        if (voice.outVolume <= 0 || voice.outPeriod <= 0)
+            continue;
+        const auto& row = volumeTable[static_cast<std::size_t>(std::min(voice.outVolume, volumeRows - 1))];
+        const auto step = static_cast<std::int32_t>(
+            static_cast<double>(colourClock) / voice.outPeriod * static_cast<double>(fixedOne) / sampleRate);
+        if (step <= 0)
+            continue;
+        const std::int8_t* wave = voice.waveBuffer.data();
+        std::int32_t position = voicePositions[static_cast<std::size_t>(v)];
+        std::int32_t* out = mixBuffer.data() + cursor;
+        int left = total;
+        int done = 0;
+        while (left > 0) {
+            if (position >= bufferEnd)
+                position -= bufferEnd;
+            const int run = std::min((lastSample - position) / step + 1, left);
+            if (interpolate) {
+                for (int j = 0; j < run; ++j) {
+                    const int index = position >> 16;
+                    const std::int64_t fraction = position & 0xFFFF;
+                    const std::int64_t here = row[static_cast<std::size_t>(wave[index] + 128)];
+                    const std::int64_t next = row[static_cast<std::size_t>(wave[index + 1] + 128)];
+                    out[done + j] += static_cast<std::int32_t>((here * (65536 - fraction) + next * fraction) >> 16);
+                    position += step;
+                }
+            } else {
+                for (int j = 0; j < run; ++j) {
+                    out[done + j] += row[static_cast<std::size_t>(wave[position >> 16] + 128)];
+                    position += step;
+                }
+            }
+            done += run;
+            left -= run;
+        }
+        voicePositions[static_cast<std::size_t>(v)] = position;
+    }
+    return cursor + static_cast<std::size_t>(count);
+}
+
+void MixingOutput::renderBlock()
+{
+    std::fill(mixBuffer.begin(), mixBuffer.end(), 0);
+    if (replayer == nullptr || sampleRate <= 0)
+        return;
+    const int multiplier = std::clamp(replayer->song.speedMultiplier, 1, 4);
+    const int samplesPerFrame = sampleRate / framesPerSecond / multiplier;
+    std::size_t cursor = 0;
+    for (int frame = 0; frame < multiplier * framesPerBlock; ++frame) {
+        replayer->playFrame();
+        cursor = mixVoices(samplesPerFrame, cursor);
+    }
+}
+
+std::size_t MixingOutput::blockBytes() const
+{
+    if (bitsPerSample != 8 && bitsPerSample != 16)
+        return 0;
+    return static_cast<std::size_t>(sampleRate) * static_cast<std::size_t>(bitsPerSample / 8)
+        * static_cast<std::size_t>(framesPerBlock) / framesPerSecond;
+}
+
+std::size_t MixingOutput::convertBlock(std::span<std::uint8_t> out) const
+{
+    if (bitsPerSample == 16) {
+        const std::size_t count = std::min(mixBuffer.size(), out.size() / 2);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int64_t scaled = static_cast<std::int64_t>(mixBuffer[i]) * sixteenBitGain;
+            const auto sample = static_cast<std::int16_t>(std::clamp<std::int64_t>(scaled, -32768, 32767));
+            const auto bits = static_cast<std::uint16_t>(sample);
+            out[2 * i] = static_cast<std::uint8_t>(bits & 0xFF);
+            out[2 * i + 1] = static_cast<std::uint8_t>(bits >> 8);
+        }
+        return count * 2;
+    }
+    if (bitsPerSample == 8) {
+        const std::size_t count = std::min(mixBuffer.size(), out.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const int sample = std::clamp(mixBuffer[i] >> eightBitShift, -128, 127);
+            out[i] = static_cast<std::uint8_t>(sample + eightBitMiddle);
+        }
+        return count;
+    }
+    return 0;
+}
+
+} // namespace thx
