@@ -1,0 +1,36 @@
+// LevelHistory: the recent output of one module, for peak levels of what was played.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace music {
+
+// Keeps the last `capacityFrames` stereo frames a module rendered, indexed by
+// their frame number on the output. Used under the engine's lock only.
+class LevelHistory {
+public:
+    // Well beyond any sink queue (100 ms) plus the 20 ms window.
+    static constexpr std::uint64_t capacityFrames = 32768;
+
+    // Records frames [firstFrame, firstFrame + frames). A gap since the last
+    // append starts a new run: frames before it count as silence.
+    void append(std::uint64_t firstFrame, std::span<const std::int16_t> stereo);
+    // Peak of frames [endFrame - windowFrames, endFrame): left in bits 0..15,
+    // right in 16..31, each 0..128. Frames not held count as silence.
+    std::uint32_t peakLevel(std::uint64_t endFrame, std::uint64_t windowFrames) const;
+
+private:
+    std::array<std::int16_t, capacityFrames * 2> samples_ {};
+    std::uint64_t runStart_ = 0; // first frame of the current run
+    std::uint64_t runEnd_ = 0; // one past the last frame held
+};
+
+// 0..32768 sample magnitude to the 0..128 level scale.
+constexpr std::uint32_t levelFromMagnitude(std::uint32_t magnitude)
+{
+    return magnitude >> 8;
+}
+
+} // namespace music

@@ -1,0 +1,215 @@
+// The module engine: mixing, fading, level tracking and the render thread.
+#include "music/ModuleEngine.h"
+
+#include <algorithm>
+#include <libopenmpt/libopenmpt.hpp>
+#include <limits>
+
+namespace music {
+namespace {
+    std::int16_t clampToSample(std::int32_t value)
+    {
+        return static_cast<std::int16_t>(std::clamp<std::int32_t>(
+            value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+    }
+} // namespace
+
+ModuleEngine::ModuleEngine(int sampleRate)
+    : sampleRate_(sampleRate)
+    , fadeFrames_(static_cast<std::uint64_t>(sampleRate) * fadeMilliseconds / 1000u)
+    , levelWindowFrames_(static_cast<std::uint64_t>(sampleRate) * levelWindowMilliseconds / 1000u)
+{
+}
+
+ModuleEngine::~ModuleEngine()
+{
+    stopOutputThread();
+}
+
+void ModuleEngine::startOutputThread(std::unique_ptr<platform::AudioSink> sink)
+{
+    stopOutputThread();
+    sink_ = std::move(sink);
+    quitRequested_ = false;
+    renderThread_ = std::thread([this] { renderLoop(); });
+}
+
+void ModuleEngine::stopOutputThread()
+{
+    quitRequested_ = true;
+    if (renderThread_.joinable())
+        renderThread_.join();
+    if (sink_)
+        sink_->close();
+    sink_.reset();
+}
+
+void ModuleEngine::renderLoop()
+{
+    std::vector<std::int16_t> block(blockFrames * channels);
+    while (!quitRequested_) {
+        render(block);
+        sink_->write(std::as_bytes(std::span<const std::int16_t>(block)));
+    }
+}
+
+std::uint32_t ModuleEngine::load(std::span<const std::uint8_t> bytes, std::uint32_t flags)
+{
+    auto channel = ModuleChannel::load(bytes, flags); // parsing needs no lock
+    if (!channel)
+        return 0;
+    std::lock_guard lock(mutex_);
+    do
+        ++lastHandle_;
+    while (lastHandle_ == 0 || channels_.contains(lastHandle_));
+    channels_.emplace(lastHandle_, std::move(channel));
+    return lastHandle_;
+}
+
+bool ModuleEngine::free(std::uint32_t handle)
+{
+    std::unique_ptr<ModuleChannel> released;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = channels_.find(handle);
+        if (found == channels_.end())
+            return false;
+        released = std::move(found->second);
+        channels_.erase(found);
+    }
+    return true; // the module is destroyed outside the lock
+}
+
+void ModuleEngine::freeAll()
+{
+    std::map<std::uint32_t, std::unique_ptr<ModuleChannel>> released;
+    std::lock_guard lock(mutex_);
+    released.swap(channels_);
+}
+
+void ModuleEngine::start()
+{
+    std::lock_guard lock(mutex_);
+    outputRunning_ = true;
+}
+
+void ModuleEngine::stop()
+{
+    std::lock_guard lock(mutex_);
+    if (outputRunning_)
+        fadePosition_ = 0;
+    outputRunning_ = false;
+}
+
+bool ModuleEngine::setPanSeparation(std::uint32_t handle, std::uint32_t pan)
+{
+    std::lock_guard lock(mutex_);
+    ModuleChannel* channel = findLocked(handle);
+    if (channel == nullptr)
+        return false;
+    channel->setPanSeparation(pan);
+    return true;
+}
+
+bool ModuleEngine::play(std::uint32_t handle, int order, int row, std::uint32_t flags, bool reset)
+{
+    std::unique_ptr<openmpt::module> freshPlayer;
+    if (reset) {
+        ModuleChannel::Bytes bytes;
+        {
+            std::lock_guard lock(mutex_);
+            ModuleChannel* channel = findLocked(handle);
+            if (channel == nullptr)
+                return false;
+            bytes = channel->bytes();
+        }
+        // Parsing the module again takes a while; the render thread goes on meanwhile.
+        freshPlayer = ModuleChannel::makePlayer(bytes);
+        if (!freshPlayer)
+            return false;
+    }
+    std::lock_guard lock(mutex_);
+    ModuleChannel* channel = findLocked(handle);
+    if (channel == nullptr)
+        return false;
+    if (freshPlayer)
+        channel->replacePlayer(std::move(freshPlayer));
+    channel->setFlags(flags);
+    // A fresh player already stands at the start; seeking there would only disturb it.
+    if (!reset || order != 0 || row != 0)
+        channel->seek(order, row);
+    channel->playing = true;
+    return true;
+}
+
+std::uint32_t ModuleEngine::level(std::uint32_t handle) const
+{
+    std::lock_guard lock(mutex_);
+    const ModuleChannel* channel = findLocked(handle);
+    if (!outputRunning_ || channel == nullptr || !channel->playing)
+        return 0;
+    // Without a sink (benchmarks) what is rendered counts as played.
+    const std::uint64_t played = sink_ ? sink_->framesPlayed() : framesRendered_;
+    return channel->history.peakLevel(played, levelWindowFrames_);
+}
+
+ModuleChannel* ModuleEngine::findLocked(std::uint32_t handle) const
+{
+    const auto found = channels_.find(handle);
+    return found == channels_.end() ? nullptr : found->second.get();
+}
+
+void ModuleEngine::render(std::span<std::int16_t> stereo)
+{
+    std::lock_guard lock(mutex_);
+    renderLocked(stereo);
+}
+
+void ModuleEngine::renderLocked(std::span<std::int16_t> stereo)
+{
+    const std::size_t frames = stereo.size() / channels;
+    stereo = stereo.first(frames * channels);
+    if (!outputRunning_) {
+        fadeLocked(stereo);
+        framesRendered_ += frames;
+        return;
+    }
+    channelBuffer_.resize(stereo.size());
+    mixBuffer_.assign(stereo.size(), 0);
+    for (auto& [handle, channel] : channels_) {
+        if (!channel->playing)
+            continue;
+        channel->render(sampleRate_, channelBuffer_);
+        channel->history.append(framesRendered_, channelBuffer_);
+        for (std::size_t index = 0; index < channelBuffer_.size(); ++index)
+            mixBuffer_[index] += channelBuffer_[index];
+    }
+    std::transform(mixBuffer_.begin(), mixBuffer_.end(), stereo.begin(), clampToSample);
+    if (frames > 0) {
+        lastLeft_ = stereo[(frames - 1) * channels];
+        lastRight_ = stereo[(frames - 1) * channels + 1];
+    }
+    framesRendered_ += frames;
+}
+
+void ModuleEngine::fadeLocked(std::span<std::int16_t> stereo)
+{
+    // A straight ramp from the last sample played to silence, so stopping
+    // does not click.
+    const std::size_t frames = stereo.size() / channels;
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+        std::int32_t left = 0;
+        std::int32_t right = 0;
+        if (fadePosition_ < fadeFrames_) {
+            const auto remaining = static_cast<std::int32_t>(fadeFrames_ - fadePosition_);
+            const auto total = static_cast<std::int32_t>(fadeFrames_);
+            left = lastLeft_ * remaining / total;
+            right = lastRight_ * remaining / total;
+            ++fadePosition_;
+        }
+        stereo[frame * channels] = static_cast<std::int16_t>(left);
+        stereo[frame * channels + 1] = static_cast<std::int16_t>(right);
+    }
+}
+
+} // namespace music

@@ -1,0 +1,83 @@
+// ModuleEngine: the loaded modules, their mix, and the render thread feeding the sink.
+#pragma once
+
+#include "music/ModuleChannel.h"
+#include "platform/audio/AudioSink.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace music {
+
+// Owns the modules (by handle), the output state and, once output is
+// started, the sink and the render thread. Every public operation may be
+// called from any thread; all state is guarded by one lock, which the render
+// thread holds while it renders a block but not while the sink blocks.
+class ModuleEngine {
+public:
+    static constexpr int channels = 2;
+    static constexpr std::size_t blockFrames = 441; // 10 ms at 44100 Hz
+    static constexpr int levelWindowMilliseconds = 20;
+    static constexpr int fadeMilliseconds = 5; // the fade to silence when output stops
+
+    explicit ModuleEngine(int sampleRate);
+    ~ModuleEngine();
+    ModuleEngine(const ModuleEngine&) = delete;
+    ModuleEngine& operator=(const ModuleEngine&) = delete;
+
+    int sampleRate() const { return sampleRate_; }
+
+    // Hands the engine an opened stereo 16-bit sink and starts the render thread.
+    void startOutputThread(std::unique_ptr<platform::AudioSink> sink);
+    // Ends the render thread and closes the sink (dropping what is queued).
+    void stopOutputThread();
+
+    // A handle for the module, 0 when the bytes are not a module.
+    std::uint32_t load(std::span<const std::uint8_t> bytes, std::uint32_t flags);
+    bool free(std::uint32_t handle);
+    void freeAll();
+    void start();
+    void stop();
+    bool setPanSeparation(std::uint32_t handle, std::uint32_t pan);
+    bool play(std::uint32_t handle, int order, int row, std::uint32_t flags, bool reset);
+    std::uint32_t level(std::uint32_t handle) const;
+
+    // The render path: the next frames of the mix into `stereo` (interleaved),
+    // with level tracking. The render thread calls it; so do benchmarks, on an
+    // engine without output.
+    void render(std::span<std::int16_t> stereo);
+
+private:
+    void renderLoop();
+    void renderLocked(std::span<std::int16_t> stereo);
+    void fadeLocked(std::span<std::int16_t> stereo);
+    ModuleChannel* findLocked(std::uint32_t handle) const;
+
+    const int sampleRate_;
+    const std::uint64_t fadeFrames_;
+    const std::uint64_t levelWindowFrames_;
+
+    mutable std::mutex mutex_;
+    std::map<std::uint32_t, std::unique_ptr<ModuleChannel>> channels_;
+    std::uint32_t lastHandle_ = 0;
+    bool outputRunning_ = false;
+    std::uint64_t framesRendered_ = 0;
+    std::int16_t lastLeft_ = 0; // the last frame before output stopped, the start of the fade
+    std::int16_t lastRight_ = 0;
+    std::uint64_t fadePosition_ = 0;
+    std::vector<std::int16_t> channelBuffer_;
+    std::vector<std::int32_t> mixBuffer_;
+
+    // Set before the thread starts and cleared after it ends.
+    std::unique_ptr<platform::AudioSink> sink_;
+    std::thread renderThread_;
+    std::atomic<bool> quitRequested_ { false };
+};
+
+} // namespace music

@@ -1,0 +1,75 @@
+// Tune extraction into "elite".
+#include "music/TuneExtraction.h"
+
+#include "music/Playback.h"
+#include "resources/DataArchive.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace music {
+namespace {
+    char upper(char character)
+    {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+    }
+
+    // Writes `bytes` to a new file beside `path` and renames it over `path`.
+    void replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+    {
+        std::string temporaryPath = path + ".XXXXXX";
+        const int descriptor = ::mkstemp(temporaryPath.data());
+        if (descriptor < 0)
+            return;
+        ::fchmod(descriptor, 0644); // an ordinary file, not mkstemp's private one
+        std::FILE* file = ::fdopen(descriptor, "wb");
+        if (file == nullptr) {
+            ::close(descriptor);
+            ::unlink(temporaryPath.c_str());
+            return;
+        }
+        bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        written = (std::fclose(file) == 0) && written;
+        if (!written || std::rename(temporaryPath.c_str(), path.c_str()) != 0)
+            ::unlink(temporaryPath.c_str());
+    }
+} // namespace
+
+const char* extensionFor(std::string_view fileName)
+{
+    const std::size_t length = fileName.size();
+    const char last = length >= 1 ? upper(fileName[length - 1]) : '\0';
+    const char beforeLast = length >= 2 ? upper(fileName[length - 2]) : '\0';
+    if (last == 'D')
+        return ".mod";
+    if (beforeLast == '3')
+        return ".s3m";
+    if (last == 'T')
+        return ".it";
+    return ".xm";
+}
+
+void extractTunes(Playback& playback)
+{
+    playback.library().BASS_Stop();
+    playback.freeTune();
+    ::mkdir(extractionDirectory, 0755); // that it may exist already is of no concern
+    for (const TuneEntry& row : tuneTable()) {
+        const auto bytes = playback.archive().readEntry(row.fileName);
+        if (!bytes)
+            continue;
+        std::string path = extractionDirectory;
+        path += '/';
+        path += row.composer;
+        path += " - ";
+        path += row.title;
+        path += extensionFor(row.fileName);
+        replaceFile(path, *bytes);
+    }
+}
+
+} // namespace music

@@ -1,0 +1,23 @@
+// Writing every tune of the table out of the archive as an ordinary module file.
+#pragma once
+
+#include <string_view>
+
+namespace music {
+
+class Playback;
+
+// The directory the tunes are written to, under the current directory.
+inline constexpr const char* extractionDirectory = "elite";
+
+// Stops the sound, frees the held module and writes each row's archive entry
+// to "elite/<composer> - <title><extension>". A row whose entry is missing or
+// whose file cannot be written is skipped; nothing is reported. Each file is
+// written beside its final name and renamed into place, so a failed write
+// never destroys an earlier good copy. Window thread only.
+void extractTunes(Playback& playback);
+
+// ".mod", ".s3m", ".it" or ".xm", from the last two characters of an entry name.
+const char* extensionFor(std::string_view fileName);
+
+} // namespace music

@@ -1,0 +1,29 @@
+// Choosing an audio sink from the MUSICDISK_AUDIO environment variable.
+#pragma once
+
+#include "platform/audio/AudioSink.h"
+
+#include <string>
+
+namespace platform {
+
+enum class AudioBackend {
+    Alsa, // the ALSA default device, falling back to Null
+    Null, // discard, paced in real time
+    Wav, // paced, and captured to PREFIX-<stream>.wav
+};
+
+struct AudioChoice {
+    AudioBackend backend = AudioBackend::Alsa;
+    std::string wavPrefix; // only for Wav
+};
+
+// Reads a MUSICDISK_AUDIO value; null means unset. An unknown value (or "wav:"
+// without a prefix) prints one line on stderr and gives the default.
+AudioChoice parseAudioChoice(const char* value);
+
+// Makes and opens the chosen sink, with the fallbacks openAudioSink describes.
+std::unique_ptr<AudioSink> openAudioSink(
+    const AudioChoice& choice, std::string_view streamName, const AudioFormat& format);
+
+} // namespace platform

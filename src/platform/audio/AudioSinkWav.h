@@ -1,0 +1,34 @@
+// AudioSinkWav: the null sink's pacing, plus a WAV file of everything written.
+#pragma once
+
+#include "platform/audio/AudioSink.h"
+#include "platform/audio/RealTimePacer.h"
+#include "platform/audio/WavFileWriter.h"
+
+#include <string>
+#include <utility>
+
+namespace platform {
+
+class AudioSinkWav final : public AudioSink {
+public:
+    explicit AudioSinkWav(std::string path)
+        : path_(std::move(path))
+    {
+    }
+
+    // Creates the file; false when it cannot be written.
+    bool open(const AudioFormat& format) override;
+    // Appends to the file at once (the header is valid afterwards), then paces.
+    void write(std::span<const std::byte> frames) override;
+    std::uint64_t framesPlayed() const override { return pacer_.framesPlayed(); }
+    void close() override { file_.close(); }
+
+private:
+    std::string path_;
+    AudioFormat format_ {};
+    WavFileWriter file_;
+    RealTimePacer pacer_;
+};
+
+} // namespace platform

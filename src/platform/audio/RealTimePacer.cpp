@@ -1,0 +1,54 @@
+// Real-time pacing for the sinks that have no device to do it.
+#include "platform/audio/RealTimePacer.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace platform {
+
+void RealTimePacer::start(int sampleRate, std::uint64_t latencyFrames)
+{
+    std::lock_guard lock(mutex_);
+    sampleRate_ = sampleRate > 0 ? sampleRate : 44100;
+    latencyFrames_ = latencyFrames;
+    framesWritten_ = 0;
+    baseFrame_ = 0;
+    baseTime_ = Clock::now();
+}
+
+std::uint64_t RealTimePacer::playedAt(Clock::time_point now) const
+{
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - baseTime_).count();
+    const auto elapsedFrames = static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 0))
+        * static_cast<std::uint64_t>(sampleRate_) / 1'000'000u;
+    return std::min(framesWritten_, baseFrame_ + elapsedFrames);
+}
+
+void RealTimePacer::addAndWait(std::uint64_t frames)
+{
+    Clock::time_point wakeTime;
+    {
+        std::lock_guard lock(mutex_);
+        const auto now = Clock::now();
+        // An empty queue means the device ran dry: it resumes from now.
+        if (playedAt(now) >= framesWritten_) {
+            baseFrame_ = framesWritten_;
+            baseTime_ = now;
+        }
+        framesWritten_ += frames;
+        if (framesWritten_ - baseFrame_ <= latencyFrames_)
+            return;
+        const std::uint64_t framesToPlay = framesWritten_ - latencyFrames_ - baseFrame_;
+        wakeTime = baseTime_
+            + std::chrono::microseconds(framesToPlay * 1'000'000u / static_cast<std::uint64_t>(sampleRate_));
+    }
+    std::this_thread::sleep_until(wakeTime);
+}
+
+std::uint64_t RealTimePacer::framesPlayed() const
+{
+    std::lock_guard lock(mutex_);
+    return playedAt(Clock::now());
+}
+
+} // namespace platform

@@ -1,0 +1,106 @@
+// ALSA playback through the "default" device.
+#include "platform/audio/alsa/AudioSinkAlsa.h"
+
+#include <algorithm>
+#include <alsa/asoundlib.h>
+#include <cstdio>
+
+namespace platform {
+namespace {
+    // alsa-lib prints its own diagnostics (about ten lines when there is no sound
+    // card); the sink reports one line itself instead.
+    void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) { }
+
+    constexpr int allowSoftwareResampling = 1;
+} // namespace
+
+AudioSinkAlsa::~AudioSinkAlsa()
+{
+    close();
+}
+
+bool AudioSinkAlsa::open(const AudioFormat& format)
+{
+    close();
+    format_ = format;
+    snd_lib_error_set_handler(ignoreAlsaMessage);
+    int result = snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, 0);
+    if (result < 0) {
+        std::fprintf(stderr, "audio: cannot open the ALSA default device: %s\n", snd_strerror(result));
+        pcm_ = nullptr;
+        return false;
+    }
+    const snd_pcm_format_t sampleFormat
+        = format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
+    result = snd_pcm_set_params(pcm_, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED,
+        static_cast<unsigned>(format.channels), static_cast<unsigned>(format.sampleRate),
+        allowSoftwareResampling, sinkLatencyMilliseconds * 1000u);
+    if (result < 0) {
+        std::fprintf(stderr, "audio: cannot set up the ALSA default device: %s\n", snd_strerror(result));
+        close();
+        return false;
+    }
+    framesWritten_ = 0;
+    std::lock_guard lock(positionMutex_);
+    writtenAtMeasure_ = 0;
+    playedAtMeasure_ = 0;
+    measureTime_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+void AudioSinkAlsa::write(std::span<const std::byte> frames)
+{
+    const std::size_t frameBytes = format_.bytesPerFrame();
+    if (pcm_ == nullptr || frameBytes == 0)
+        return;
+    auto remaining = static_cast<snd_pcm_uframes_t>(frames.size() / frameBytes);
+    const std::byte* data = frames.data();
+    while (remaining > 0) {
+        const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, data, remaining);
+        if (written < 0) {
+            // Underrun, suspend or signal: recover quietly and go on; anything
+            // else drops the rest of this block rather than spin.
+            if (snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0)
+                break;
+            continue;
+        }
+        remaining -= static_cast<snd_pcm_uframes_t>(written);
+        data += static_cast<std::size_t>(written) * frameBytes;
+        framesWritten_ += static_cast<std::uint64_t>(written);
+    }
+    measurePosition();
+}
+
+void AudioSinkAlsa::measurePosition()
+{
+    snd_pcm_sframes_t delay = 0;
+    if (snd_pcm_delay(pcm_, &delay) < 0 || delay < 0)
+        delay = 0;
+    const auto queued = std::min<std::uint64_t>(static_cast<std::uint64_t>(delay), framesWritten_);
+    std::lock_guard lock(positionMutex_);
+    writtenAtMeasure_ = framesWritten_;
+    playedAtMeasure_ = framesWritten_ - queued;
+    measureTime_ = std::chrono::steady_clock::now();
+}
+
+std::uint64_t AudioSinkAlsa::framesPlayed() const
+{
+    std::lock_guard lock(positionMutex_);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - measureTime_)
+                             .count();
+    const auto elapsedFrames = static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 0))
+        * static_cast<std::uint64_t>(format_.sampleRate) / 1'000'000u;
+    return std::min(writtenAtMeasure_, playedAtMeasure_ + elapsedFrames);
+}
+
+void AudioSinkAlsa::close()
+{
+    if (pcm_ != nullptr) {
+        snd_pcm_drop(pcm_);
+        snd_pcm_close(pcm_);
+    }
+    pcm_ = nullptr;
+}
+
+} // namespace platform
