@@ -11,6 +11,22 @@ namespace skin {
 
 class SkinWindow;
 
+// Widget kinds: which picture is drawn and which state rule applies.
+enum WidgetKind : std::int32_t {
+    widgetResetAfterClick = 1, // pressed picture in state 1; back to 0 after a click
+    widgetPlainButton = 2, // pressed picture in state 1
+    widgetPicture = 3, // normal picture; rendered only when dirty or forced
+    widgetThreeStateButton = 4, // normal, pressed or hover picture by state
+    widgetToggle = 5, // a click toggles between 0 and 1
+};
+
+// Widget states.
+enum WidgetState : std::int32_t {
+    widgetNormal = 0,
+    widgetPressed = 1,
+    widgetHovered = 2,
+};
+
 // Widget event codes.
 enum WidgetEvent : std::int32_t {
     widgetStateChanged = 1,
@@ -36,6 +52,15 @@ public:
     // transparent pixel or a missing picture returns 0), else 0.
     int render(SkinWindow& window, bool force);
 
+private:
+    // The picture for the current kind and state; null when there is none.
+    resources::Pixmap pictureForState() const;
+    // Works out the state from the window's pointer and button flags and
+    // raises events 2, 3 and 4; returns whether the state changed.
+    bool updateState(const SkinWindow& window, std::int32_t oldState);
+    void draw(SkinWindow& window, resources::Pixmap picture) const;
+
+public:
     // Fields are public: per-frame handlers set `dirty` and swap `images.normal`.
     bool dirty = true;
     std::int32_t kind = 0;

@@ -1,0 +1,76 @@
+// WindowSystem: the narrow seam between the portable skin window and the
+// windowing system (X11 in src/platform/x11; a fake in the tests).
+#pragma once
+
+#include "platform/WindowTypes.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct WindowDescription {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::string title; // shown by the window manager and task lists
+    std::string className; // the window's class (WM_CLASS on X11)
+};
+
+// One connection to the windowing system and the one top-level window made
+// through it. The implementation owns the connection, the window, its pointers
+// and its timer; callers own every buffer they pass in.
+//
+// Threads: everything runs on the window thread (the one that calls run on the
+// skin window); nothing here is locked.
+//
+// Events: nextEvent is the whole event loop. It returns the window's input and
+// close events and, when nothing else is pending, a timer event whenever the
+// interval given to startTimer has passed; the timer is the loop's own wait
+// timeout, not a thread. Pointer moves and button releases are delivered only
+// when their position lies inside the window's current shape (X gives the
+// window that got a press every later move and release, even outside it; the
+// skin window's drag and click rules expect those to go to what lies beneath).
+// Other components that share the connection (the tray icon) feed their own
+// windows' events into the same loop; see X11WindowSystem::watchWindow.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // Opens the connection if it is not open yet. On failure the
+    // implementation prints one line to stderr and returns false.
+    virtual bool connect() = 0;
+    virtual int screenWidth() const = 0;
+    virtual int screenHeight() const = 0;
+
+    // Copies the screen rectangle at (x, y) into pixels (width × height, 4
+    // bytes blue, green, red, unused; rows from the top). Parts off the screen
+    // are left as they were. False when the screen could not be read.
+    virtual bool captureScreen(int x, int y, int width, int height, std::uint8_t* pixels) = 0;
+
+    // Creates the frameless top-level window, not yet shown. Returns noWindow
+    // on failure. The creator dispatches the created event itself.
+    virtual WindowHandle createWindow(const WindowDescription& description) = 0;
+    virtual void destroyWindow() = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void move(int x, int y) = 0;
+    // The system keeps its own copy of the region.
+    virtual void setShape(const Region& region) = 0;
+    // Copies width × height pixels (blue, green, red, unused) to the window.
+    virtual void present(const std::uint8_t* pixels, int width, int height) = 0;
+    virtual void setIcon(const IconImage& icon) = 0;
+
+    // Pointers may be made and chosen before the window exists; the choice is
+    // applied when it appears.
+    virtual CursorHandle createCursor(const CursorImage& image) = 0;
+    virtual void setCursor(CursorHandle cursor) = 0;
+
+    virtual void startTimer(unsigned intervalMilliseconds) = 0;
+    // Waits for the next event. False when there is no window any more or the
+    // connection is gone.
+    virtual bool nextEvent(WindowEvent& event) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,276 @@
+// SkinWindow: construction, redraw, run and the handling of each event.
+#include "skin/SkinWindow.h"
+
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "skin/Blend.h"
+#include "skin/ShapeRegion.h"
+#include "skin/Widget.h"
+#include "skin/WindowRegistry.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace skin {
+namespace {
+    constexpr int bytesPerPixel = 4;
+    constexpr int failureExitStatus = 1;
+    constexpr unsigned timerIntervalMilliseconds = 10;
+    constexpr unsigned sleepBeforeTimerMilliseconds = 1;
+    // Time for the screen to repaint what the window uncovered before it is read.
+    constexpr unsigned sleepBeforeGrabMilliseconds = 100;
+    // After this many failed reads the blend uses what the capture surface holds.
+    constexpr int grabAttempts = 50;
+
+    std::size_t pixelBytes(int width, int height)
+    {
+        if (width <= 0 || height <= 0)
+            return 0;
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel;
+    }
+} // namespace
+
+std::string skinWindowClassName(int number)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "QUIBEX Rerarorerazur2! %d\n", number);
+    return name;
+}
+
+SkinWindow::SkinWindow(platform::WindowSystem& system, int x_, int y_, int width_, int height_,
+    resources::Pixmap skinPixels_, const platform::IconImage* icon_)
+    : icon(icon_)
+    , backBuffer(width_, height_)
+    , captureSurface(width_, height_, DibSurface::Report::silent)
+    , skinPixels(skinPixels_)
+    , x(x_)
+    , y(y_)
+    , width(width_)
+    , height(height_)
+    , system_(system)
+{
+    const std::size_t size = pixelBytes(width, height);
+    pristineSkin.reset(new (std::nothrow) std::uint8_t[size]);
+    if (pristineSkin == nullptr) {
+        platform::showMessageBox("sorry, not enuff mem", "erorr");
+        std::exit(failureExitStatus);
+    }
+    std::memcpy(pristineSkin.get(), skinPixels, size);
+}
+
+SkinWindow::~SkinWindow()
+{
+    unregisterWindow(*this);
+}
+
+int SkinWindow::addWidget(Widget& widget)
+{
+    return widgets.append(widget);
+}
+
+int SkinWindow::redraw(bool force)
+{
+    raiseEvent(windowRedrawBegins);
+    const int changed = widgets.renderAll(*this, force);
+    if (changed == 0 && !force)
+        return 0; // leftButtonReleased stays set
+    convertSkinToBackBuffer();
+    if (windowHandle != platform::noWindow)
+        backBuffer.blitTo(system_);
+    leftButtonReleased = 0;
+    return 1;
+}
+
+void SkinWindow::convertSkinToBackBuffer()
+{
+    // Colour bytes 0..2 are copied, byte 3 becomes 0.
+    constexpr std::uint32_t colourMask
+        = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+    const std::size_t pixels = pixelBytes(width, height) / bytesPerPixel;
+    const std::uint8_t* source = skinPixels;
+    std::uint8_t* target = backBuffer.bits;
+    for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
+        std::uint32_t value;
+        std::memcpy(&value, source + pixel * bytesPerPixel, sizeof value);
+        value &= colourMask;
+        std::memcpy(target + pixel * bytesPerPixel, &value, sizeof value);
+    }
+}
+
+RunResult SkinWindow::run()
+{
+    if (!system_.connect())
+        return RunResult::noDisplay;
+    x = static_cast<std::int32_t>(system_.screenWidth() * 0.5 - width * 0.5);
+    y = static_cast<std::int32_t>(system_.screenHeight() * 0.5 - height * 0.5);
+    captureAndBlend();
+    if (!registerWindow(*this))
+        return RunResult::windowFailed;
+
+    platform::WindowDescription description;
+    description.x = x;
+    description.y = y;
+    description.width = width;
+    description.height = height;
+    description.title = skinWindowTitle;
+    description.className = skinWindowClassName(registeredWindowCount());
+    windowHandle = platform::noWindow;
+    const platform::WindowHandle handle = system_.createWindow(description);
+    if (handle == platform::noWindow)
+        return RunResult::windowFailed;
+    windowProc({ platform::WindowEventType::created, handle, 0, 0, 0 });
+    if (windowHandle == platform::noWindow)
+        return RunResult::windowFailed; // closed by a created handler
+
+    show();
+    if (icon != nullptr)
+        system_.setIcon(*icon);
+    redraw(true);
+    dragging = false;
+
+    platform::WindowEvent event;
+    while (windowHandle != platform::noWindow && system_.nextEvent(event))
+        windowProc(event);
+    if (windowHandle != platform::noWindow) {
+        // The connection ended under a live window.
+        unregisterWindow(*this);
+        windowHandle = platform::noWindow;
+    }
+    return RunResult::loopEnded;
+}
+
+int SkinWindow::show()
+{
+    if (windowHandle != platform::noWindow)
+        system_.show();
+    return 1;
+}
+
+int SkinWindow::hide()
+{
+    if (windowHandle != platform::noWindow)
+        system_.hide();
+    return 1;
+}
+
+void SkinWindow::windowProc(const platform::WindowEvent& event)
+{
+    SkinWindow* window = findWindow(event.window, event.type);
+    if (window != nullptr)
+        window->handleEvent(event);
+}
+
+void SkinWindow::handleEvent(const platform::WindowEvent& event)
+{
+    using platform::WindowEventType;
+    switch (event.type) {
+    case WindowEventType::created:
+        buildRegions();
+        raiseEvent(windowCreated);
+        system_.startTimer(timerIntervalMilliseconds);
+        break;
+    case WindowEventType::timer:
+        platform::sleepMilliseconds(sleepBeforeTimerMilliseconds);
+        raiseEvent(windowTimer);
+        redraw(true);
+        break;
+    case WindowEventType::pointerMoved:
+        pointerX = event.x;
+        pointerY = event.y;
+        if (dragging) {
+            x += pointerX - dragAnchorX;
+            y += pointerY - dragAnchorY;
+            system_.move(x, y);
+        }
+        if (widgets.stateSum() == 0)
+            raiseEvent(windowPointerMoved);
+        break;
+    case WindowEventType::leftButtonPressed:
+        pointerX = event.x;
+        pointerY = event.y;
+        raiseEvent(windowLeftButtonDown);
+        leftButtonDown = 1;
+        leftButtonReleased = 0;
+        redraw(false);
+        break;
+    case WindowEventType::leftButtonReleased:
+        // The pointer position is deliberately not updated here.
+        leftButtonReleased = 1;
+        leftButtonDown = 0;
+        redraw(false);
+        break;
+    case WindowEventType::rightButtonPressed:
+        pointerX = dragAnchorX = event.x;
+        pointerY = dragAnchorY = event.y;
+        redraw(false);
+        dragging = true;
+        applyRegion(opaqueRegion);
+        break;
+    case WindowEventType::rightButtonReleased:
+        if (dragging) {
+            redraw(false);
+            system_.move(x, y);
+            captureAndBlend();
+            raiseEvent(windowDragFinished);
+            show();
+            redraw(true);
+        }
+        dragging = false;
+        break;
+    case WindowEventType::closeRequested:
+    case WindowEventType::destroyed:
+        close();
+        break;
+    case WindowEventType::trayMessage:
+        if (trayMessageHandler_ != nullptr)
+            trayMessageHandler_(*this, event.trayParameter);
+        break;
+    }
+}
+
+void SkinWindow::close()
+{
+    // A close request and the destruction that follows raise event 8 once.
+    if (closed_)
+        return;
+    closed_ = true;
+    raiseEvent(windowClosing);
+    unregisterWindow(*this);
+    if (windowHandle != platform::noWindow)
+        system_.destroyWindow();
+    windowHandle = platform::noWindow;
+}
+
+void SkinWindow::buildRegions()
+{
+    normalRegion = buildRegion(skinPixels, width, height, AlphaTest::notTransparent).rectangles();
+    opaqueRegion = buildRegion(skinPixels, width, height, AlphaTest::fullyOpaque).rectangles();
+    applyRegion(normalRegion);
+}
+
+void SkinWindow::applyRegion(const platform::Region& region)
+{
+    if (windowHandle != platform::noWindow)
+        system_.setShape(region);
+}
+
+void SkinWindow::captureAndBlend()
+{
+    if (!captured || lastCaptureX != x || lastCaptureY != y) {
+        captured = true;
+        lastCaptureX = x;
+        lastCaptureY = y;
+        platform::sleepMilliseconds(sleepBeforeGrabMilliseconds);
+        for (int attempt = 0; attempt < grabAttempts; ++attempt) {
+            if (system_.captureScreen(x, y, width, height, captureSurface.bits))
+                break;
+        }
+        blendSkinOverCapture(pristineSkin.get(), captureSurface.bits, skinPixels, width, height);
+    }
+    applyRegion(normalRegion);
+}
+
+} // namespace skin

@@ -1,0 +1,141 @@
+// Widget: the per-frame render step (events, state machine, drawing).
+#include "skin/Widget.h"
+
+#include "skin/SkinWindow.h"
+
+#include <algorithm>
+
+namespace skin {
+namespace {
+    constexpr int bytesPerPixel = 4;
+    constexpr int alphaByte = 3;
+    constexpr std::uint8_t opaqueAlpha = 255;
+} // namespace
+
+Widget::Widget(int x_, int y_, int width_, int height_, const resources::ImageSet& images_, int kind_)
+    : kind(kind_)
+    , width(width_)
+    , height(height_)
+    , x(x_)
+    , y(y_)
+    , images(images_)
+{
+}
+
+int Widget::render(SkinWindow& window, bool force)
+{
+    raiseEvent(widgetFrame);
+    // Per-frame handlers may set dirty above, so the kind-3 test comes after.
+    if (kind == widgetPicture && !dirty && !force)
+        return 0;
+    const std::int32_t oldState = state;
+    state = widgetNormal;
+    if (!enabled)
+        return 0;
+
+    const bool changed = updateState(window, oldState);
+    if (state != oldState)
+        raiseEvent(widgetStateChanged);
+
+    const resources::Pixmap picture = pictureForState();
+    if (picture == nullptr)
+        return 0;
+    draw(window, picture);
+    dirty = false;
+    return changed ? 1 : 0;
+}
+
+bool Widget::updateState(const SkinWindow& window, std::int32_t oldState)
+{
+    const int dx = window.pointerX - x;
+    const int dy = window.pointerY - y;
+    // The widget's own left column and top row never count as inside.
+    const bool inside = dx > 0 && dx < width && dy > 0 && dy < height;
+    if (!inside)
+        return oldState != widgetNormal;
+
+    // NOTE: a widget without a normal picture has nothing to hit: treated as
+    // transparent everywhere rather than read through a null picture.
+    const bool opaque = images.normal != nullptr
+        && images.normal[(static_cast<std::size_t>(dy) * static_cast<std::size_t>(width)
+                             + static_cast<std::size_t>(dx))
+                   * bytesPerPixel
+               + alphaByte]
+            != 0;
+    if (!opaque) {
+        if (window.leftButtonReleased)
+            return false; // the state stays 0, whatever it was
+        if (kind == widgetToggle)
+            state = oldState;
+        return state != oldState;
+    }
+
+    state = widgetHovered;
+    if (oldState != widgetHovered)
+        raiseEvent(widgetHover);
+    if (window.leftButtonDown && !window.leftButtonReleased) {
+        state = widgetPressed;
+        if (oldState != widgetPressed)
+            raiseEvent(widgetPress);
+    }
+    if (window.leftButtonReleased) {
+        raiseEvent(widgetClick);
+        if (kind == widgetToggle)
+            state = oldState ^ 1;
+        else if (kind == widgetResetAfterClick)
+            state = widgetNormal;
+    } else if (kind == widgetToggle) {
+        state = oldState;
+    }
+    return state != oldState;
+}
+
+resources::Pixmap Widget::pictureForState() const
+{
+    switch (kind) {
+    case widgetResetAfterClick:
+    case widgetPlainButton:
+    case widgetToggle:
+        return state == widgetPressed ? images.pressed : images.normal;
+    case widgetPicture:
+        return images.normal;
+    case widgetThreeStateButton:
+        if (state == widgetPressed)
+            return images.pressed;
+        if (state == widgetHovered)
+            return images.hover;
+        return images.normal;
+    default:
+        return nullptr;
+    }
+}
+
+void Widget::draw(SkinWindow& window, resources::Pixmap picture) const
+{
+    // NOTE: a widget that starts left of or above the window is drawn from its
+    // first picture column and row at the window edge, not clipped.
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    const int x1 = std::min(x0 + width, window.width);
+    const int y1 = std::min(y0 + height, window.height);
+    for (int row = y0; row < y1; ++row) {
+        const std::uint8_t* source
+            = picture + static_cast<std::size_t>(row - y0) * static_cast<std::size_t>(width) * bytesPerPixel;
+        std::uint8_t* target = window.skinPixels
+            + (static_cast<std::size_t>(row) * static_cast<std::size_t>(window.width)
+                  + static_cast<std::size_t>(x0))
+                * bytesPerPixel;
+        for (int column = x0; column < x1; ++column) {
+            // Red-first picture to blue-first skin; only fully opaque pixels.
+            if (source[alphaByte] == opaqueAlpha) {
+                target[0] = source[2];
+                target[1] = source[1];
+                target[2] = source[0];
+            }
+            source += bytesPerPixel;
+            target += bytesPerPixel;
+        }
+    }
+}
+
+} // namespace skin

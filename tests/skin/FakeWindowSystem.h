@@ -1,0 +1,95 @@
+// A window system without a display: records what the skin window asks of it
+// and plays back a script of events.
+#pragma once
+
+#include "platform/WindowSystem.h"
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace skintest {
+
+class FakeWindowSystem : public platform::WindowSystem {
+public:
+    static constexpr platform::WindowHandle handle = 77;
+
+    bool connect() override { return connectable; }
+    int screenWidth() const override { return screenWidthValue; }
+    int screenHeight() const override { return screenHeightValue; }
+
+    bool captureScreen(int x, int y, int width, int height, std::uint8_t* pixels) override
+    {
+        captures.push_back({ x, y, x + width, y + height });
+        if (failingCaptures > 0) {
+            --failingCaptures;
+            return false;
+        }
+        for (int pixel = 0; pixel < width * height; ++pixel)
+            std::memcpy(pixels + pixel * 4, screenColour, 4);
+        return true;
+    }
+
+    platform::WindowHandle createWindow(const platform::WindowDescription& description) override
+    {
+        created = description;
+        log.push_back("create");
+        return creatable ? handle : platform::noWindow;
+    }
+    void destroyWindow() override { log.push_back("destroy"); }
+    void show() override { log.push_back("show"); }
+    void hide() override { log.push_back("hide"); }
+    void move(int x, int y) override
+    {
+        moves.push_back({ x, y, x, y });
+        log.push_back("move");
+    }
+    void setShape(const platform::Region& region) override
+    {
+        shapes.push_back(region);
+        log.push_back("shape");
+    }
+    void present(const std::uint8_t* pixels, int width, int height) override
+    {
+        lastPresent.assign(pixels, pixels + width * height * 4);
+        log.push_back("present");
+    }
+    void setIcon(const platform::IconImage&) override { log.push_back("icon"); }
+    platform::CursorHandle createCursor(const platform::CursorImage&) override { return 1; }
+    void setCursor(platform::CursorHandle) override { }
+    void startTimer(unsigned interval) override
+    {
+        timerInterval = interval;
+        log.push_back("timer");
+    }
+    bool nextEvent(platform::WindowEvent& event) override
+    {
+        if (script.empty())
+            return false;
+        event = script.front();
+        event.window = handle;
+        script.pop_front();
+        return true;
+    }
+
+    // Settings.
+    bool connectable = true;
+    bool creatable = true;
+    int screenWidthValue = 1024;
+    int screenHeightValue = 768;
+    std::uint8_t screenColour[4] = { 0x30, 0x60, 0xa0, 0 };
+    int failingCaptures = 0;
+    std::deque<platform::WindowEvent> script;
+
+    // Records.
+    platform::WindowDescription created;
+    std::vector<platform::Rectangle> captures; // left, top = position asked
+    std::vector<platform::Rectangle> moves;
+    std::vector<platform::Region> shapes;
+    std::vector<std::uint8_t> lastPresent;
+    std::vector<std::string> log;
+    unsigned timerInterval = 0;
+};
+
+} // namespace skintest

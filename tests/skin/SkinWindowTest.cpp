@@ -1,0 +1,256 @@
+// SkinWindow against a fake window system: placement, event order, dragging,
+// closing, slots and the grab retries.
+#include "FakeWindowSystem.h"
+#include "SkinFixture.h"
+
+#include "skin/SkinWindow.h"
+#include "skin/Widget.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace skintest {
+namespace {
+
+    using platform::WindowEventType;
+
+    constexpr int skinWidth = 350;
+    constexpr int skinHeight = 368;
+
+    void logToSystem(void* argument, std::uint32_t)
+    {
+        static_cast<FakeWindowSystem*>(argument)->log.push_back("event");
+    }
+
+    platform::WindowEvent event(WindowEventType type, int x = 0, int y = 0)
+    {
+        return { type, FakeWindowSystem::handle, x, y, 0 };
+    }
+
+    long countOf(const std::vector<std::string>& log, const std::string& entry)
+    {
+        return std::count(log.begin(), log.end(), entry);
+    }
+
+    class SkinWindowTest : public ::testing::Test {
+    protected:
+        SkinWindowTest()
+            : skin(solidPicture(skinWidth, skinHeight, 100, 100, 100, 255))
+        {
+            // A half-transparent border column on the left and a transparent corner.
+            for (int y = 0; y < skinHeight; ++y)
+                setAlpha(skin, skinWidth, 0, y, 128);
+            setAlpha(skin, skinWidth, skinWidth - 1, 0, 0);
+        }
+
+        std::vector<std::uint8_t> skin;
+        FakeWindowSystem system;
+        EventRecorder recorder;
+    };
+
+    TEST_F(SkinWindowTest, RunCentresGrabsCreatesAndShowsInOrder)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        platform::IconImage icon { 1, 1, { 0xff00ff00 } };
+        window.icon = &icon;
+        window.setEventSlot(0, logToSystem, &system, skin::windowCreated);
+        EXPECT_EQ(window.run(), skin::RunResult::loopEnded);
+
+        EXPECT_EQ(window.x, 337);
+        EXPECT_EQ(window.y, 200);
+        ASSERT_EQ(system.captures.size(), 1u);
+        EXPECT_EQ(system.captures[0], (platform::Rectangle { 337, 200, 337 + skinWidth, 200 + skinHeight }));
+        EXPECT_EQ(system.created.x, 337);
+        EXPECT_EQ(system.created.title, "QUIBEX ZUD#2");
+        EXPECT_EQ(system.created.className.back(), '\n');
+        // Regions before event 5, the timer after it; then show, icon, first frame.
+        EXPECT_EQ(system.log,
+            (std::vector<std::string> { "create", "shape", "event", "timer", "show", "icon", "present" }));
+        EXPECT_EQ(system.timerInterval, 10u);
+        EXPECT_EQ(system.shapes[0], window.normalRegion);
+        EXPECT_TRUE(platform::regionContains(window.normalRegion, 0, 5));
+        EXPECT_FALSE(platform::regionContains(window.opaqueRegion, 0, 5));
+        EXPECT_FALSE(platform::regionContains(window.normalRegion, skinWidth - 1, 0));
+    }
+
+    TEST(SkinWindowNameTest, ClassNameCarriesTheNumberAndALineFeed)
+    {
+        EXPECT_EQ(skin::skinWindowClassName(1), "QUIBEX Rerarorerazur2! 1\n");
+    }
+
+    TEST_F(SkinWindowTest, BlendUsesTheScreenBehindTheWindow)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        window.run();
+        // Column 0 is alpha 128 over screen bytes 0x30, 0x60, 0xa0.
+        EXPECT_EQ(
+            skin[0], static_cast<std::uint8_t>(128 * (1 / 255.0) * 100 + (1 - 128 * (1 / 255.0)) * 0x30));
+        EXPECT_EQ(skin[3], 128);
+        EXPECT_EQ(skin[4], 100); // opaque pixel keeps the skin colour
+        // The back buffer carries the blended colours with byte 3 cleared.
+        ASSERT_EQ(system.lastPresent.size(), skin.size());
+        EXPECT_EQ(system.lastPresent[0], skin[0]);
+        EXPECT_EQ(system.lastPresent[3], 0);
+    }
+
+    TEST_F(SkinWindowTest, NoDisplayAndFailedCreationAreReportedDistinctly)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        system.connectable = false;
+        EXPECT_EQ(window.run(), skin::RunResult::noDisplay);
+        EXPECT_TRUE(system.log.empty());
+
+        system.connectable = true;
+        system.creatable = false;
+        skin::SkinWindow second(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        EXPECT_EQ(second.run(), skin::RunResult::windowFailed);
+        EXPECT_EQ(second.windowHandle, platform::noWindow);
+    }
+
+    TEST_F(SkinWindowTest, CloseAndDestroyRaiseEventEightOnce)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        recordAllEvents(window, recorder);
+        system.script = { event(WindowEventType::closeRequested), event(WindowEventType::destroyed),
+            event(WindowEventType::timer) };
+        EXPECT_EQ(window.run(), skin::RunResult::loopEnded);
+        EXPECT_EQ(countOf(system.log, "destroy"), 1);
+        EXPECT_EQ(std::count(recorder.events.begin(), recorder.events.end(), '8'), 1);
+        EXPECT_EQ(recorder.events.back(), '8'); // the loop stopped at the close
+        EXPECT_EQ(system.script.size(), 2u);
+    }
+
+    TEST_F(SkinWindowTest, DragMovesTheWindowAndGrabsAgainOnlyWhenItMoved)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        window.setEventSlot(0, logToSystem, &system, skin::windowDragFinished);
+        system.script = {
+            // Drag by (+10, +5).
+            event(WindowEventType::rightButtonPressed, 100, 100),
+            event(WindowEventType::pointerMoved, 110, 105),
+            event(WindowEventType::rightButtonReleased, 100, 100),
+            // Drag away and back to the place of the last grab.
+            event(WindowEventType::rightButtonPressed, 50, 50),
+            event(WindowEventType::pointerMoved, 70, 50),
+            event(WindowEventType::pointerMoved, 30, 50),
+            event(WindowEventType::rightButtonReleased, 50, 50),
+            // A release without a drag does nothing.
+            event(WindowEventType::rightButtonReleased, 50, 50),
+        };
+        window.run();
+
+        ASSERT_EQ(system.moves.size(), 5u);
+        EXPECT_EQ(system.moves[0], (platform::Rectangle { 347, 205, 347, 205 }));
+        EXPECT_EQ(system.moves[2], (platform::Rectangle { 367, 205, 367, 205 }));
+        EXPECT_EQ(system.moves[3], (platform::Rectangle { 347, 205, 347, 205 }));
+        ASSERT_EQ(system.captures.size(), 2u); // start-up and the first drag only
+        EXPECT_EQ(system.captures[1].left, 347);
+        EXPECT_EQ(system.captures[1].top, 205);
+        // Each drag: opaque region on press, normal region restored, event 4 once.
+        ASSERT_EQ(system.shapes.size(), 5u);
+        EXPECT_EQ(system.shapes[1], window.opaqueRegion);
+        EXPECT_EQ(system.shapes[2], window.normalRegion);
+        EXPECT_EQ(system.shapes[3], window.opaqueRegion);
+        EXPECT_EQ(system.shapes[4], window.normalRegion);
+        EXPECT_EQ(countOf(system.log, "event"), 2);
+        EXPECT_FALSE(window.dragging);
+    }
+
+    TEST_F(SkinWindowTest, PointerAndButtonMessagesFollowTheirOrder)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        auto picture = solidPicture(10, 10, 1, 1, 1, 255);
+        skin::Widget button(20, 20, 10, 10, { picture.data(), picture.data(), picture.data() }, 4);
+        window.addWidget(button);
+        EventRecorder buttonEvents;
+        button.setEventSlot(0, recordEvent<4>, &buttonEvents, skin::widgetClick);
+        recordAllEvents(window, recorder);
+
+        // Event 3 is raised with the flags still as they were.
+        struct Check {
+            skin::SkinWindow* window;
+            int downAtEvent = -1;
+        } check { &window };
+        window.setEventSlot(
+            9,
+            [](void* argument, std::uint32_t) {
+                auto* state = static_cast<Check*>(argument);
+                state->downAtEvent = state->window->leftButtonDown;
+            },
+            &check, skin::windowLeftButtonDown);
+
+        system.script = {
+            event(WindowEventType::pointerMoved, 5, 5), // nothing hovered: event 2
+            event(WindowEventType::timer), // renders: button not hovered
+            event(WindowEventType::pointerMoved, 25, 25), // still no hover at last render: event 2
+            event(WindowEventType::timer), // button hovered now
+            event(WindowEventType::pointerMoved, 26, 26), // hovered: no event 2
+            event(WindowEventType::leftButtonPressed, 26, 26),
+            event(WindowEventType::leftButtonReleased, 90, 90), // position not updated
+        };
+        recorder.events.clear();
+        window.run();
+        EXPECT_EQ(check.downAtEvent, 0);
+        EXPECT_EQ(window.pointerX, 26);
+        EXPECT_EQ(window.leftButtonDown, 0);
+        EXPECT_EQ(buttonEvents.events, "4");
+        // Start-up frame, then: move (2), tick (7, 1), move (2), tick (7, 1), move,
+        // press (3, redraw 1), release (redraw 1).
+        EXPECT_EQ(recorder.events, "5 1 2 7 1 2 7 1 3 1 1");
+    }
+
+    TEST_F(SkinWindowTest, RedrawWithoutChangeKeepsTheReleaseFlag)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        window.leftButtonReleased = 1;
+        EXPECT_EQ(window.redraw(false), 0);
+        EXPECT_EQ(window.leftButtonReleased, 1);
+        EXPECT_EQ(window.redraw(true), 1);
+        EXPECT_EQ(window.leftButtonReleased, 0);
+        EXPECT_EQ(countOf(system.log, "present"), 0); // no system window yet
+    }
+
+    TEST_F(SkinWindowTest, EventSlotsKeepTheirBoundsAndFireInIndexOrder)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        EventRecorder first;
+        EventRecorder second;
+        ASSERT_EQ(window.setEventSlot(9, recordEvent<1>, &first, 7), 1);
+        ASSERT_EQ(window.setEventSlot(0, recordEvent<2>, &first, 7), 1);
+        ASSERT_EQ(window.setEventSlot(4, recordEvent<3>, &first, 6), 1);
+        for (int index : { -1, 10, 300 })
+            EXPECT_EQ(window.setEventSlot(index, recordEvent<8>, &second, 7), 0) << index;
+        window.raiseEvent(7);
+        EXPECT_EQ(first.events, "2 1"); // slot 0 before slot 9
+        EXPECT_EQ(first.times.size(), 2u);
+        EXPECT_TRUE(second.events.empty());
+        window.raiseEvent(0); // cleared slots never fire
+        EXPECT_EQ(first.events, "2 1");
+    }
+
+    TEST_F(SkinWindowTest, GrabGivesUpAfterFiftyFailures)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        system.failingCaptures = 1000;
+        window.run();
+        EXPECT_EQ(system.captures.size(), 50u);
+        // The blend used what the capture surface held: zeros.
+        EXPECT_EQ(skin[0], static_cast<std::uint8_t>(128 * 0.00392156862745098 * 100));
+    }
+
+    TEST_F(SkinWindowTest, TrayMessagesReachTheHandler)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        static std::uint32_t received = 0;
+        window.setTrayMessageHandler(
+            [](skin::SkinWindow&, std::uint32_t parameter) { received = parameter; });
+        platform::WindowEvent tray = event(WindowEventType::trayMessage);
+        tray.trayParameter = platform::trayRightButtonUp;
+        system.script = { tray };
+        window.run();
+        EXPECT_EQ(received, platform::trayRightButtonUp);
+    }
+
+} // namespace
+} // namespace skintest
