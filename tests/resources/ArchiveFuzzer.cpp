@@ -1,0 +1,41 @@
+// Fuzz entry: arbitrary bytes as a packed and as a plain disk, then the
+// lookups and picture reads the program makes at start-up. Run the fuzzer
+// with -close_fd_mask=3 to silence the messages these inputs provoke.
+#include "resources/ArchiveWriter.h"
+#include "resources/DataArchive.h"
+#include "resources/Pictures.h"
+#include "resources/Pixmap.h"
+
+#include <span>
+#include <vector>
+
+namespace {
+constexpr const char* lookups[] = { "main.tga", "prev1.tga", "eq_1.tga", "bot1.tga", "spring.thx", "a" };
+
+void exercise(resources::DataArchive& archive)
+{
+    for (const char* name : lookups)
+        (void)archive.readEntry(name);
+    resources::setPictureArchive(&archive);
+    resources::freePixmap(resources::loadTga24("eq_1.tga", 52, 32));
+    resources::freePixmap(resources::loadTga32("bot1.tga", 39, 53));
+    const resources::ImageSet set = resources::makeImageSet("prev1.tga", "prev2.tga", 13, 26);
+    resources::freePixmap(set.normal);
+    resources::freePixmap(set.pressed);
+    resources::freePixmap(set.hover);
+    resources::setPictureArchive(nullptr);
+    std::vector<resources::ArchiveEntry> entries;
+    (void)archive.readAllEntries(entries);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::span<const std::uint8_t> bytes(data, size);
+    for (const auto mode : { resources::ArchiveMode::Packed, resources::ArchiveMode::Plain }) {
+        resources::DataArchive archive;
+        if (archive.openBytes(bytes, mode) == resources::ArchiveOpenResult::Opened)
+            exercise(archive);
+    }
+    return 0;
+}

@@ -1,0 +1,144 @@
+// Packed disks: round trips through packArchive and the refusal of packed
+// files that do not unpack.
+#include "ArchiveFixtures.h"
+#include "resources/ArchiveFormat.h"
+#include "resources/ArchiveUnpack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+using fixtures::Bytes;
+using fixtures::bytesOf;
+using resources::ArchiveMode;
+using resources::ArchiveOpenResult;
+using resources::DataArchive;
+using resources::UnpackResult;
+
+namespace {
+
+Bytes randomBytes(std::size_t count, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    Bytes bytes(count);
+    for (auto& byte : bytes)
+        byte = static_cast<std::uint8_t>(generator());
+    return bytes;
+}
+
+void putLe32(Bytes& bytes, std::size_t offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+TEST(PackedArchive, RoundTripsThroughFileAndMemory)
+{
+    const std::vector<resources::ArchiveEntry> entries = {
+        { "main.tga", randomBytes(5000, 1) },
+        { "empty", {} },
+        { "spring.thx", randomBytes(77, 2) },
+    };
+    const Bytes archive = fixtures::archiveOf(entries);
+    Bytes packed = resources::packArchive(archive);
+    packed.insert(packed.end(), { 'j', 'u', 'n', 'k' }); // ignored after the stream
+
+    // The stream is scrambled: no zlib header in sight.
+    EXPECT_NE(packed[8], 0x78);
+
+    Bytes unpacked;
+    ASSERT_EQ(resources::unpackArchive(packed, unpacked), UnpackResult::Unpacked);
+    EXPECT_EQ(unpacked, archive);
+
+    const char* path = "packed-round-trip.bin";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(packed.data()), packed.size());
+    DataArchive fromFile;
+    ASSERT_EQ(fromFile.open(path, ArchiveMode::Packed), ArchiveOpenResult::Opened);
+    DataArchive fromMemory;
+    ASSERT_EQ(fromMemory.openBytes(packed, ArchiveMode::Packed), ArchiveOpenResult::Opened);
+    for (const auto& entry : entries) {
+        EXPECT_EQ(fromFile.readEntry(entry.name), entry.data) << entry.name;
+        EXPECT_EQ(fromMemory.readEntry(entry.name), entry.data) << entry.name;
+    }
+    std::remove(path);
+}
+
+TEST(PackedArchive, PlainModeTakesTheFileAsTheArchive)
+{
+    const Bytes archive = fixtures::archiveOf({ { "a", bytesOf("plain") } });
+    const char* path = "plain-archive.bin";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), archive.size());
+    DataArchive plain;
+    ASSERT_EQ(plain.open(path, ArchiveMode::Plain), ArchiveOpenResult::Opened);
+    EXPECT_EQ(plain.readEntry("a"), bytesOf("plain"));
+    plain.close();
+    // The same file read as packed is refused like a wrong magic line.
+    DataArchive packed;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(packed.open(path, ArchiveMode::Packed), ArchiveOpenResult::WrongMagic);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Farlo dansar visst i tanga!\n");
+    std::remove(path);
+}
+
+struct DamageCase {
+    const char* what;
+    void (*damage)(Bytes& packed);
+    UnpackResult expected;
+};
+
+TEST(PackedArchive, DamagedFilesAreRefusedLikeAWrongMagicLine)
+{
+    const Bytes archive = fixtures::archiveOf({ { "data", randomBytes(3000, 3) } });
+    const DamageCase cases[] = {
+        { "header only half there", [](Bytes& p) { p.resize(5); }, UnpackResult::MissingHeader },
+        { "stream cut short", [](Bytes& p) { p.resize(p.size() - 10); }, UnpackResult::StreamTruncated },
+        { "packed length beyond the file", [](Bytes& p) { putLe32(p, 0, resources::readLe32(p.data()) + 1); },
+            UnpackResult::StreamTruncated },
+        { "stream byte flipped", [](Bytes& p) { p[p.size() / 2] ^= 0x55; }, UnpackResult::BadStream },
+        { "checksum damaged", [](Bytes& p) { p.back() ^= 1; }, UnpackResult::BadStream },
+        { "unpacked length larger than the stream gives", [](Bytes& p) { putLe32(p, 4, 3500); },
+            UnpackResult::BadStream },
+        { "unpacked length smaller than the stream gives", [](Bytes& p) { putLe32(p, 4, 100); },
+            UnpackResult::BadStream },
+        { "unpacked length beyond the cap", [](Bytes& p) { putLe32(p, 4, resources::maxArchiveBytes + 1); },
+            UnpackResult::DeclaredTooLarge },
+        { "packed length beyond the cap", [](Bytes& p) { putLe32(p, 0, 0xFFFFFFFF); },
+            UnpackResult::DeclaredTooLarge },
+        { "stream not scrambled", [](Bytes& p) { resources::scrambleArchiveStream(std::span(p).subspan(8)); },
+            UnpackResult::BadStream },
+    };
+    for (const DamageCase& c : cases) {
+        Bytes packed = resources::packArchive(archive);
+        c.damage(packed);
+        Bytes unpacked;
+        EXPECT_EQ(resources::unpackArchive(packed, unpacked), c.expected) << c.what;
+        DataArchive opened;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(opened.openBytes(packed, ArchiveMode::Packed), ArchiveOpenResult::WrongMagic) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Farlo dansar visst i tanga!\n") << c.what;
+
+        const char* path = "damaged.bin";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(packed.data()), packed.size());
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(opened.open(path, ArchiveMode::Packed), ArchiveOpenResult::WrongMagic) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Farlo dansar visst i tanga!\n") << c.what;
+        std::remove(path);
+    }
+}
+
+TEST(PackedArchive, PackedArchiveWithWrongMagicIsRefused)
+{
+    Bytes archive = fixtures::archiveOf({});
+    archive[0] = 'F';
+    DataArchive opened;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(opened.openBytes(resources::packArchive(archive), ArchiveMode::Packed),
+        ArchiveOpenResult::WrongMagic);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Farlo dansar visst i tanga!\n");
+}
+
+} // namespace
