@@ -1,0 +1,33 @@
+// Writes a Song as a ProTracker MOD, Scream Tracker 3 S3M, FastTracker 2 XM or
+// Impulse Tracker IT file. Pure functions: any thread may call them.
+#pragma once
+
+#include "modwriter/Song.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace modwriter {
+
+enum class ModuleFormat { Mod, S3m, Xm, It };
+
+// The file bytes, or an error saying which part of the song the format cannot hold.
+struct WriteResult {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+WriteResult writeMod(const Song& song); // 4 channels, "M.K.", 64-row patterns, 8-bit samples
+WriteResult writeS3m(const Song& song); // up to 16 channels, 64-row patterns, 8-bit samples
+WriteResult writeXm(const Song& song); // instruments with envelopes, 16-bit samples
+WriteResult writeIt(const Song& song); // sample mode, 16-bit samples
+WriteResult writeModule(ModuleFormat format, const Song& song);
+
+// The format named by a file name's ending (".mod", ".s3m", ".xm", ".it", any case).
+std::optional<ModuleFormat> formatFromFileName(std::string_view fileName);
+
+} // namespace modwriter

@@ -1,0 +1,107 @@
+// A tracker song in a form shared by the four module writers (MOD, S3M, XM, IT).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace modwriter {
+
+// Notes count semitones from C-0; middleC (C-5) plays a sample at its baseRate.
+inline constexpr int middleC = 60;
+inline constexpr int noNote = -1;
+// Ends the sounding note: key-off in XM (the envelope releases), note-off in IT,
+// note cut in S3M and volume 0 in MOD.
+inline constexpr int releaseNote = -2;
+inline constexpr int noVolume = -1;
+inline constexpr int maxVolume = 64;
+
+// Format-neutral effects. Parameters follow the ProTracker meaning unless said.
+enum class Effect : std::uint8_t {
+    None,
+    Arpeggio, // xy: semitone offsets
+    PortamentoUp, // speed
+    PortamentoDown, // speed
+    TonePortamento, // speed
+    Vibrato, // x speed, y depth
+    VolumeSlide, // x0 up or 0y down (one nibble only)
+    SetSpeed, // ticks per row, 1..31
+    SetTempo, // beats per minute, 32..255
+    PatternBreak, // row of the next pattern (decimal)
+    PositionJump, // order index
+    NoteCut, // tick
+    NoteDelay, // tick
+    SetPanning, // 0 (left) .. 255 (right)
+    Retrigger, // interval in ticks
+    SampleOffset, // offset in units of 256 frames
+};
+
+struct Cell {
+    int note = noNote; // 0..119, or noNote / releaseNote
+    int instrument = 0; // 1-based index into Song::instruments; 0 = none
+    int volume = noVolume; // 0..64 or noVolume
+    Effect effect = Effect::None;
+    std::uint8_t parameter = 0;
+};
+
+struct Pattern {
+    int rows = 64;
+    std::vector<Cell> cells; // rows * channel count, row by row
+
+    Pattern() = default;
+    Pattern(int rowCount, int channelCount)
+        : rows(rowCount)
+        , cells(static_cast<std::size_t>(rowCount * channelCount))
+    {
+    }
+    Cell& at(int row, int channel, int channelCount)
+    {
+        return cells[static_cast<std::size_t>(row * channelCount + channel)];
+    }
+    const Cell& at(int row, int channel, int channelCount) const
+    {
+        return cells[static_cast<std::size_t>(row * channelCount + channel)];
+    }
+};
+
+// Mono 16-bit sample data; 8-bit formats keep the high byte.
+struct Sample {
+    std::vector<std::int16_t> frames;
+    std::uint32_t loopStart = 0; // in frames
+    std::uint32_t loopLength = 0; // in frames; 0 = plays once
+    int volume = maxVolume; // default volume 0..64
+    double baseRate = 8363.0; // frames per second when playing middleC
+    int panning = -1; // 0 (left) .. 255 (right) on every note (XM, IT), or -1 for the channel's
+};
+
+struct EnvelopePoint {
+    int tick; // ticks from the note start, increasing
+    int value; // 0..64
+};
+
+// A volume or panning envelope (used by XM; other formats play the sample bare).
+struct Envelope {
+    std::vector<EnvelopePoint> points; // empty = off; at most 12
+    int sustainPoint = -1; // index held until release, or -1
+};
+
+struct Instrument {
+    std::string name;
+    Sample sample;
+    Envelope volumeEnvelope;
+    Envelope panningEnvelope; // 32 = centre
+    int fadeout = 0; // volume fade per tick after release (XM, 0..4095)
+};
+
+struct Song {
+    std::string title;
+    int channelCount = 4;
+    int initialSpeed = 6; // ticks per row
+    int initialTempo = 125; // beats per minute
+    std::vector<int> channelPanning; // per channel 0 (left) .. 255 (right); empty = formats' default
+    std::vector<Instrument> instruments;
+    std::vector<Pattern> patterns;
+    std::vector<int> orders; // pattern index per position
+};
+
+} // namespace modwriter
