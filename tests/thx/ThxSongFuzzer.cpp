@@ -1,0 +1,29 @@
+// Fuzz entry: load arbitrary bytes as a THX song and, when they load, play
+// and mix a few hundred frames of every sub-song through the mixing path.
+#include "thx/OfflineOutput.h"
+#include "thx/ThxReplayer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    constexpr int blocksPerSubSong = 100; // 2 frames per block: 200 to 800 frames
+    constexpr int subSongsTried = 3;
+    static thx::ThxReplayer replayer; // keeps the shared wave tables between inputs
+    replayer.initReplayer();
+    if (!replayer.loadSong(std::span<const std::uint8_t>(data, size)).ok())
+        return 0;
+    thx::OfflineOutput output;
+    output.configure(44100, 16, 2, 1.0f);
+    for (int subSong = 0; subSong < subSongsTried; ++subSong) {
+        if (!replayer.startSubSong(subSong))
+            break;
+        output.setOption(thx::interpolateOption, subSong % 2);
+        output.attach(&replayer);
+        for (int block = 0; block < blocksPerSubSong; ++block)
+            output.nextBlock();
+    }
+    return 0;
+}
