@@ -93,7 +93,7 @@ namespace {
             && std::toupper(static_cast<unsigned char>(tune->composer[0])) == levelDrivenInitial;
     }
 
-    std::int32_t scrollPosition(Visuals& visuals, double scrollClock, bool hidden)
+    std::int32_t nextScrollPosition(Visuals& visuals, double scrollClock, bool hidden)
     {
         InfoPanel& panel = visuals.panel;
         const music::TuneEntry* tune = visuals.hooks.currentTune ? visuals.hooks.currentTune() : nullptr;
@@ -239,8 +239,8 @@ void updateInfoPanel(void* argument, std::uint32_t)
     const double figureClock = scrollClock * figureRate;
     const bool hidden = isOn(visuals.hooks.hiddenMode);
 
-    const std::int32_t position = scrollPosition(visuals, scrollClock, hidden);
-    visuals.font.textCursorX = scrollCursorX(position, visuals.scrollText.width);
+    panel.scrollPosition = nextScrollPosition(visuals, scrollClock, hidden);
+    visuals.font.textCursorX = scrollCursorX(panel.scrollPosition, visuals.scrollText.width);
     markDirty(panel.scrollStrip);
     drawScrollStrip(visuals);
 

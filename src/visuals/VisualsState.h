@@ -40,6 +40,8 @@ struct InfoPanel {
     double scrollBase = 0;
     double figureBase = 0;
     double driftBase = 0;
+    // The scroll position of the last frame, in pixels.
+    std::int32_t scrollPosition = 0;
     // The figure's column offset of the last frame, -15 to 136.
     std::int32_t figureOffset = 0;
 };

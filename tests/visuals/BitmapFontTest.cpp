@@ -1,0 +1,257 @@
+// Glyph and text drawing: positions, skipped characters, colours, the cursor
+// and clipping at every edge of the target.
+#include "visuals/BitmapFont.h"
+
+#include "TestCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace visuals {
+namespace {
+
+    using testing::Colour;
+    using testing::glyphDrawnAt;
+    using testing::paper;
+    using testing::TestCanvas;
+    using testing::visibleInk;
+
+    constexpr Colour white = { 255, 255, 255, 255 };
+
+    class BitmapFontTest : public ::testing::Test {
+    protected:
+        void SetUp() override { font.buildFont(); }
+
+        // Ink pixels the text's characters would leave, each at its left edge.
+        int inkOf(const TestCanvas& canvas, const std::string& text, const std::vector<int>& leftEdges,
+            int y = 0, bool upperCase = true)
+        {
+            int ink = 0;
+            for (std::size_t i = 0; i < leftEdges.size(); ++i) {
+                const unsigned char ch = static_cast<unsigned char>(text[i]);
+                ink += visibleInk(font, canvas, leftEdges[i], y,
+                    upperCase ? static_cast<unsigned char>(std::toupper(ch)) : ch);
+            }
+            return ink;
+        }
+
+        BitmapFont font;
+    };
+
+    TEST_F(BitmapFontTest, DrawTextfPlacesCharactersSevenApartAfterTheCursor)
+    {
+        struct Case {
+            int cursorX;
+            std::string text;
+            int firstDrawn; // index of the first character drawn
+            int firstLeftEdge; // its left edge
+            int drawnCount;
+        };
+        const Case cases[] = {
+            { 0, "ABCD", 0, 7, 4 },
+            { -10, "ABCD", 2, 11, 2 }, // the first two would start left of 0
+            { -7, "ABCD", 1, 7, 3 },
+            { -6, "ABCD", 1, 8, 3 },
+            { -1, "ABCD", 1, 13, 3 },
+            { 0, std::string(30, 'W'), 0, 7, 21 }, // 156 wide: left edges 7 to 147
+            { 141, "WWW", 0, 148, 1 },
+            { 142, "W", 0, 149, 0 },
+            { -200, "ABCD", 0, 0, 0 },
+        };
+        for (const Case& c : cases) {
+            TestCanvas canvas(156, 45);
+            font.textCursorX = c.cursorX;
+            font.textCursorY = 3;
+            EXPECT_EQ(font.drawTextf(1.0f, 255, 255, 255, canvas.pixels(), 156, 45, "%s", c.text.c_str()), 1);
+            std::vector<int> edges;
+            for (int i = 0; i < c.drawnCount; ++i) {
+                const int x = c.firstLeftEdge + 7 * i;
+                edges.push_back(x);
+                EXPECT_TRUE(glyphDrawnAt(
+                    font, canvas, x, 3, c.text[static_cast<std::size_t>(c.firstDrawn + i)], white))
+                    << c.cursorX << " " << c.text << " #" << i;
+            }
+            EXPECT_EQ(canvas.countPixels(white),
+                inkOf(canvas, c.text.substr(static_cast<std::size_t>(c.firstDrawn)), edges, 3))
+                << c.cursorX << " " << c.text;
+            EXPECT_EQ(font.textCursorX, 0);
+            EXPECT_EQ(font.textCursorY, 0);
+            EXPECT_TRUE(canvas.guardsIntact());
+        }
+    }
+
+    TEST_F(BitmapFontTest, DrawTextfDrawsALineOnlyWhileItFitsAboveTheSpareRow)
+    {
+        for (int y : { -14, -5, 0, 30, 31, 44 }) {
+            TestCanvas canvas(156, 45);
+            font.textCursorY = y;
+            font.drawTextf(1.0f, 255, 255, 255, canvas.pixels(), 156, 45, "H");
+            const bool expectDrawn = y >= -14 && y <= 30;
+            EXPECT_EQ(canvas.countPixels(white), expectDrawn ? visibleInk(font, canvas, 7, y, 'H') : 0) << y;
+            EXPECT_TRUE(canvas.guardsIntact()) << y;
+        }
+    }
+
+    TEST_F(BitmapFontTest, DrawTextfWithOpacityZeroKeepsTheCursorAndDrawsNothing)
+    {
+        TestCanvas canvas(156, 45);
+        font.textCursorX = 12;
+        font.textCursorY = 20;
+        EXPECT_EQ(font.drawTextf(0.0f, 255, 255, 255, canvas.pixels(), 156, 45, "ABC"), 0);
+        EXPECT_EQ(canvas.countPixels(paper), 156 * 45);
+        EXPECT_EQ(font.textCursorX, 12);
+        EXPECT_EQ(font.textCursorY, 20);
+    }
+
+    TEST_F(BitmapFontTest, DrawTextfFormatsAndUpperCases)
+    {
+        TestCanvas canvas(156, 45);
+        font.drawTextf(1.0f, 255, 255, 255, canvas.pixels(), 156, 45, "a%dc", 7);
+        EXPECT_TRUE(glyphDrawnAt(font, canvas, 7, 0, 'A', white));
+        EXPECT_TRUE(glyphDrawnAt(font, canvas, 14, 0, '7', white));
+        EXPECT_TRUE(glyphDrawnAt(font, canvas, 21, 0, 'C', white));
+        EXPECT_EQ(canvas.countPixels(white), inkOf(canvas, "A7C", { 7, 14, 21 }));
+    }
+
+    TEST_F(BitmapFontTest, PixelTakesLowColourBytesAndTruncatedOpacity)
+    {
+        struct Case {
+            float opacity;
+            int red, green, blue;
+            Colour expected;
+        };
+        for (const Case& c : { Case { 1.0f, 137, 158, 170, { 137, 158, 170, 255 } },
+                 Case { 0.5f, 0x1FF, 0x100, -1, { 255, 0, 255, 127 } },
+                 Case { 0.999f, 1, 2, 3, { 1, 2, 3, 254 } },
+                 Case { 2.0f, 9, 9, 9, { 9, 9, 9, 254 } } }) { // 510, low byte 254
+            TestCanvas canvas(40, 20);
+            font.drawGlyph(c.opacity, c.red, c.green, c.blue, 3, 2, canvas.pixels(), 40, 20, 'M');
+            EXPECT_TRUE(glyphDrawnAt(font, canvas, 3, 2, 'M', c.expected)) << c.opacity;
+            EXPECT_EQ(canvas.countPixels(c.expected), visibleInk(font, canvas, 3, 2, 'M'));
+        }
+    }
+
+    TEST_F(BitmapFontTest, GlyphsStayInsideTheTargetAtEveryEdge)
+    {
+        enum Routine { glyph, scrollGlyph };
+        struct Case {
+            Routine routine;
+            int x, y;
+            bool drawn;
+        };
+        constexpr int width = 20, height = 16;
+        const Case cases[] = {
+            { glyph, width - 8, height - 15, true }, // last place: one spare column and row
+            { glyph, width - 7, 0, false },
+            { glyph, 0, height - 14, false },
+            { glyph, -7, 0, true }, // passes the test, lies wholly outside
+            { glyph, -8, 0, false },
+            { glyph, -3, -5, true },
+            { glyph, 0, -14, true },
+            { glyph, 0, -15, false },
+            { scrollGlyph, -3, 0, true },
+            { scrollGlyph, -8, 0, false },
+            { scrollGlyph, width - 3, 0, true },
+            { scrollGlyph, width, 0, true },
+            { scrollGlyph, width + 1, 0, false },
+            { scrollGlyph, 2, height - 2, true }, // y is clipped, never tested
+            { scrollGlyph, 2, -12, true },
+            { scrollGlyph, 2, -2000000000, true },
+            { scrollGlyph, 2, 2000000000, true },
+        };
+        for (const Case& c : cases) {
+            TestCanvas canvas(width, height);
+            if (c.routine == glyph)
+                font.drawGlyph(1.0f, 255, 255, 255, c.x, c.y, canvas.pixels(), width, height, '#');
+            else
+                font.drawScrollGlyph(1.0f, 255, 255, 255, c.x, c.y, canvas.pixels(), width, height, '#');
+            const int expected = c.drawn ? visibleInk(font, canvas, c.x, c.y, '#') : 0;
+            EXPECT_EQ(canvas.countPixels(white), expected) << c.routine << " at " << c.x << "," << c.y;
+            EXPECT_TRUE(canvas.guardsIntact()) << c.routine << " at " << c.x << "," << c.y;
+        }
+    }
+
+    TEST_F(BitmapFontTest, ScrollTextDrawsFromLeftEdgeOneToWidthMinusEight)
+    {
+        // Cursor -8 in the 215 strip: character j lands at 8 j.
+        const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZA";
+        TestCanvas canvas(215, 15);
+        font.textCursorX = -8;
+        EXPECT_EQ(font.drawScrollText(1.0f, 255, 255, 255, canvas.pixels(), 215, 15,
+                      static_cast<int>(text.size()), text.c_str()),
+            1);
+        std::vector<int> edges;
+        for (int j = 1; j <= 25; ++j) {
+            edges.push_back(8 * j);
+            EXPECT_TRUE(glyphDrawnAt(font, canvas, 8 * j, 0, text[static_cast<std::size_t>(j)], white)) << j;
+        }
+        // Characters at 0 and 208 are skipped.
+        EXPECT_EQ(canvas.countPixels(white), inkOf(canvas, text.substr(1), edges));
+        EXPECT_EQ(font.textCursorX, 0);
+        EXPECT_TRUE(canvas.guardsIntact());
+    }
+
+    TEST_F(BitmapFontTest, ScrollTextFromMinusHundredShowsTheLastThirteenOfTwentyFive)
+    {
+        const std::string text = "0123456789ABCDEFGHIJKLMNO";
+        TestCanvas canvas(215, 15);
+        font.textCursorX = -100;
+        font.drawScrollText(1.0f, 255, 255, 255, canvas.pixels(), 215, 15, 25, text.c_str());
+        std::vector<int> edges;
+        for (int j = 12; j <= 24; ++j) {
+            edges.push_back(-100 + 8 * (j + 1));
+            EXPECT_TRUE(glyphDrawnAt(font, canvas, edges.back(), 0, text[static_cast<std::size_t>(j)], white))
+                << j;
+        }
+        EXPECT_EQ(edges.front(), 4);
+        EXPECT_EQ(edges.back(), 100);
+        EXPECT_EQ(canvas.countPixels(white), inkOf(canvas, text.substr(12), edges));
+    }
+
+    TEST_F(BitmapFontTest, ScrollTextKeepsCaseAndStepsOverLineFeedsAndTabs)
+    {
+        const std::string text = "ab\n\tC";
+        TestCanvas canvas(100, 15);
+        font.textCursorY = 1;
+        font.drawScrollText(1.0f, 255, 255, 255, canvas.pixels(), 100, 15, 5, text.c_str());
+        EXPECT_TRUE(glyphDrawnAt(font, canvas, 8, 1, 'a', white));
+        EXPECT_TRUE(glyphDrawnAt(font, canvas, 16, 1, 'b', white));
+        EXPECT_TRUE(glyphDrawnAt(font, canvas, 40, 1, 'C', white));
+        EXPECT_EQ(canvas.countPixels(white), inkOf(canvas, "abC", { 8, 16, 40 }, 1, false));
+        EXPECT_EQ(font.textCursorY, 0);
+    }
+
+    TEST_F(BitmapFontTest, OddInputDrawsNothingAndStaysInside)
+    {
+        TestCanvas canvas(60, 20);
+        const char high[] = { static_cast<char>(0xC4), static_cast<char>(0xFF), static_cast<char>(0x80), 0 };
+        font.drawTextf(1.0f, 255, 255, 255, canvas.pixels(), 60, 20, "%s", high);
+        font.drawScrollText(1.0f, 255, 255, 255, canvas.pixels(), 60, 20, 3, high);
+        font.drawScrollText(1.0f, 255, 255, 255, canvas.pixels(), 60, 20, -5, "ABC");
+        font.drawScrollText(1.0f, 255, 255, 255, canvas.pixels(), 60, 20, 3, nullptr);
+        font.textCursorX = 2147483640;
+        font.drawScrollText(1.0f, 255, 255, 255, canvas.pixels(), 60, 20, 3, "ABC");
+        font.textCursorX = -2147483647 - 1;
+        font.drawTextf(1.0f, 255, 255, 255, canvas.pixels(), 60, 20, "ABC");
+        font.drawTextf(1.0f, 255, 255, 255, nullptr, 60, 20, "ABC");
+        EXPECT_EQ(canvas.countPixels(paper), 60 * 20);
+        EXPECT_TRUE(canvas.guardsIntact());
+
+        // A formatted text longer than the buffer is cut, not overrun.
+        const std::string longText(20000, 'A');
+        EXPECT_EQ(font.drawTextf(1.0f, 255, 255, 255, canvas.pixels(), 60, 20, "%s", longText.c_str()), 1);
+        EXPECT_TRUE(canvas.guardsIntact());
+    }
+
+    TEST_F(BitmapFontTest, AnUnbuiltFontDrawsNothing)
+    {
+        BitmapFont unbuilt;
+        TestCanvas canvas(60, 20);
+        EXPECT_EQ(unbuilt.drawTextf(1.0f, 255, 255, 255, canvas.pixels(), 60, 20, "ABC"), 1);
+        EXPECT_EQ(canvas.countPixels(paper), 60 * 20);
+    }
+
+} // namespace
+} // namespace visuals

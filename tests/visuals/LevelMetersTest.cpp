@@ -1,0 +1,216 @@
+// Level meters: the picture for a level, the switch on every frame, and the
+// composition of both meters from the skin.
+#include "visuals/LevelMeters.h"
+
+#include "PanelRig.h"
+
+#include <gtest/gtest.h>
+
+namespace visuals {
+namespace {
+
+    using testing::Colour;
+    using testing::PanelRig;
+    using testing::TestCanvas;
+
+    TEST(LevelMeters, PictureRisesEverySixteenLevels)
+    {
+        struct Case {
+            std::int32_t level;
+            int picture;
+        };
+        for (const Case& c : { Case { 0, 0 }, Case { 15, 0 }, Case { 16, 1 }, Case { 31, 1 }, Case { 32, 2 },
+                 Case { 47, 2 }, Case { 48, 3 }, Case { 64, 4 }, Case { 79, 4 }, Case { 80, 5 },
+                 Case { 128, 5 }, Case { 65535, 5 } })
+            EXPECT_EQ(meterPictureIndex(c.level), c.picture) << c.level;
+    }
+
+    struct MeterRig : PanelRig {
+        MeterRig()
+        {
+            for (int i = 0; i < meterPictureCount; ++i) {
+                rightPictures.emplace_back(meterWidth, meterHeight);
+                leftPictures.emplace_back(meterWidth, meterHeight);
+            }
+            for (int i = 0; i < meterPictureCount; ++i) {
+                visuals.rightMeter.pictures[static_cast<std::size_t>(i)]
+                    = rightPictures[static_cast<std::size_t>(i)].pixels();
+                visuals.leftMeter.pictures[static_cast<std::size_t>(i)]
+                    = leftPictures[static_cast<std::size_t>(i)].pixels();
+            }
+            rightWidget.images.normal = visuals.rightMeter.pictures[0];
+            leftWidget.images.normal = visuals.leftMeter.pictures[0];
+            visuals.rightMeter.widget = &rightWidget;
+            visuals.leftMeter.widget = &leftWidget;
+        }
+
+        int shownRight() const { return indexOf(visuals.rightMeter, rightWidget); }
+        int shownLeft() const { return indexOf(visuals.leftMeter, leftWidget); }
+        static int indexOf(const LevelMeter& meter, const skin::Widget& widget)
+        {
+            for (int i = 0; i < meterPictureCount; ++i)
+                if (meter.pictures[static_cast<std::size_t>(i)] == widget.images.normal)
+                    return i;
+            return -1;
+        }
+
+        std::vector<TestCanvas> rightPictures;
+        std::vector<TestCanvas> leftPictures;
+        skin::Widget rightWidget { rightMeterX, meterY, meterWidth, meterHeight, noPictures, 3 };
+        skin::Widget leftWidget { leftMeterX, meterY, meterWidth, meterHeight, noPictures, 3 };
+    };
+
+    TEST(LevelMeters, EachMeterShowsItsHalfOfTheLevel)
+    {
+        struct Case {
+            std::uint32_t level;
+            int right, left;
+            std::int32_t rightLevel, leftLevel;
+        };
+        for (const Case& c : { Case { 0xFFFFFFFFu, 5, 5, 65535, 65535 }, Case { 0x0050004Fu, 5, 4, 80, 79 },
+                 Case { 0x00000080u, 0, 5, 0, 128 }, Case { 0x000F0010u, 0, 1, 15, 16 },
+                 Case { 0, 0, 0, 0, 0 } }) {
+            MeterRig rig;
+            rig.channelLevel = c.level;
+            updateRightMeter(&rig.visuals, 0);
+            updateLeftMeter(&rig.visuals, 0);
+            EXPECT_EQ(rig.shownRight(), c.right) << std::hex << c.level;
+            EXPECT_EQ(rig.shownLeft(), c.left) << std::hex << c.level;
+            EXPECT_EQ(rig.visuals.rightLevel, c.rightLevel);
+            EXPECT_EQ(rig.visuals.leftLevel, c.leftLevel);
+            EXPECT_EQ(rig.visuals.level, c.level);
+            EXPECT_EQ(rig.levelReads, 2);
+        }
+    }
+
+    TEST(LevelMeters, HiddenModeShowsTheUnlitPictureWithoutAskingForTheLevel)
+    {
+        MeterRig rig;
+        rig.channelLevel = 0xFFFFFFFFu;
+        updateRightMeter(&rig.visuals, 0);
+        updateLeftMeter(&rig.visuals, 0);
+        rig.hidden = true;
+        rig.channelLevel = 0;
+        updateRightMeter(&rig.visuals, 0);
+        updateLeftMeter(&rig.visuals, 0);
+        EXPECT_EQ(rig.shownRight(), 0);
+        EXPECT_EQ(rig.shownLeft(), 0);
+        EXPECT_EQ(rig.levelReads, 2);
+        EXPECT_EQ(rig.visuals.level, 0xFFFFFFFFu);
+        EXPECT_EQ(rig.visuals.rightLevel, 65535);
+    }
+
+    TEST(LevelMeters, WidgetIsMarkedDirtyOnlyWhenItsPictureChanges)
+    {
+        MeterRig rig;
+        struct Step {
+            std::uint32_t level;
+            bool dirty;
+        };
+        for (const Step& step : { Step { 0, false }, Step { 0x00200020, true }, Step { 0x002F002F, false },
+                 Step { 0x00300030, true }, Step { 0, true } }) {
+            rig.rightWidget.dirty = false;
+            rig.leftWidget.dirty = false;
+            rig.channelLevel = step.level;
+            updateRightMeter(&rig.visuals, 0);
+            updateLeftMeter(&rig.visuals, 0);
+            EXPECT_EQ(rig.rightWidget.dirty, step.dirty) << std::hex << step.level;
+            EXPECT_EQ(rig.leftWidget.dirty, step.dirty) << std::hex << step.level;
+        }
+        updateRightMeter(nullptr, 0);
+        updateLeftMeter(nullptr, 0);
+    }
+
+    // A skin whose pixel (x, y) has colour bytes (x, y, x + y) (blue-first) and
+    // alpha 255, except that pixels with (x + y) divisible by 5 have alpha 254.
+    TestCanvas skinFixture()
+    {
+        TestCanvas skin(skinWidth, skinHeight);
+        for (int y = 0; y < skinHeight; ++y)
+            for (int x = 0; x < skinWidth; ++x)
+                skin.set(x, y,
+                    { static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                        static_cast<std::uint8_t>(x + y),
+                        static_cast<std::uint8_t>((x + y) % 5 == 0 ? 254 : 255) });
+        return skin;
+    }
+
+    // Lit picture i has colour bytes (i, x, y) at (x, y), so a mirror shows in byte 1.
+    void paintLitPictures(std::vector<TestCanvas>& pictures)
+    {
+        for (int i = 0; i < meterPictureCount; ++i)
+            for (int y = 0; y < meterHeight; ++y)
+                for (int x = 0; x < meterWidth; ++x)
+                    pictures[static_cast<std::size_t>(i)].set(x, y,
+                        { static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(x),
+                            static_cast<std::uint8_t>(y), 255 });
+    }
+
+    TEST(MeterComposition, RightMeterTakesTheSkinAndItsOutline)
+    {
+        MeterRig rig;
+        TestCanvas skin = skinFixture();
+        paintLitPictures(rig.rightPictures);
+        ASSERT_EQ(composeRightMeter(rig.visuals.rightMeter.pictures, skin.pixels()), 1);
+        for (int y = 0; y < meterHeight; ++y) {
+            for (int x = 0; x < meterWidth; ++x) {
+                const int skinX = rightMeterX + x, skinY = meterY + y;
+                const bool shown = (skinX + skinY) % 5 != 0 && y < 30 && x < 50;
+                const Colour unlit = rig.rightPictures[0].at(x, y);
+                EXPECT_EQ(unlit,
+                    Colour({ static_cast<std::uint8_t>(skinX + skinY), static_cast<std::uint8_t>(skinY),
+                        static_cast<std::uint8_t>(skinX), static_cast<std::uint8_t>(shown ? 255 : 0) }))
+                    << x << "," << y;
+                for (int i = 1; i < meterPictureCount; ++i)
+                    ASSERT_EQ(rig.rightPictures[static_cast<std::size_t>(i)].at(x, y),
+                        Colour({ static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(x),
+                            static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(shown ? 255 : 0) }))
+                        << i << " at " << x << "," << y;
+            }
+        }
+    }
+
+    TEST(MeterComposition, LeftMeterMirrorsItsLitPicturesButNotTheOutline)
+    {
+        MeterRig rig;
+        TestCanvas skin = skinFixture();
+        paintLitPictures(rig.leftPictures);
+        ASSERT_EQ(composeLeftMeter(rig.visuals.leftMeter.pictures, skin.pixels()), 1);
+        for (int y = 0; y < meterHeight; ++y) {
+            for (int x = 0; x < meterWidth; ++x) {
+                const int skinX = leftMeterX + x, skinY = meterY + y;
+                const auto alpha
+                    = static_cast<std::uint8_t>((skinX + skinY) % 5 != 0 && y >= 3 && x >= 3 ? 255 : 0);
+                EXPECT_EQ(rig.leftPictures[0].at(x, y),
+                    Colour({ static_cast<std::uint8_t>(skinX + skinY), static_cast<std::uint8_t>(skinY),
+                        static_cast<std::uint8_t>(skinX), alpha }))
+                    << x << "," << y;
+                for (int i = 1; i < meterPictureCount; ++i)
+                    ASSERT_EQ(rig.leftPictures[static_cast<std::size_t>(i)].at(x, y),
+                        Colour({ static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(meterWidth - 1 - x),
+                            static_cast<std::uint8_t>(y), alpha }))
+                        << i << " at " << x << "," << y;
+            }
+        }
+    }
+
+    TEST(MeterComposition, AMissingPictureOrSkinLeavesTheMeterOut)
+    {
+        MeterRig rig;
+        TestCanvas skin = skinFixture();
+        paintLitPictures(rig.leftPictures);
+        paintLitPictures(rig.rightPictures);
+        MeterPictures left = rig.visuals.leftMeter.pictures;
+        left[4] = nullptr;
+        MeterPictures right = rig.visuals.rightMeter.pictures;
+        right[0] = nullptr;
+        EXPECT_EQ(composeLeftMeter(left, skin.pixels()), 0);
+        EXPECT_EQ(composeRightMeter(right, skin.pixels()), 0);
+        EXPECT_EQ(composeRightMeter(rig.visuals.rightMeter.pictures, nullptr), 0);
+        // Nothing was mirrored or masked.
+        EXPECT_EQ(rig.leftPictures[1].at(0, 0), Colour({ 1, 0, 0, 255 }));
+        EXPECT_EQ(rig.rightPictures[1].at(51, 31), Colour({ 1, 51, 31, 255 }));
+    }
+
+} // namespace
+} // namespace visuals
