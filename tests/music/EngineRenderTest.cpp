@@ -1,0 +1,185 @@
+// The module engine's render path, driven directly (no sink, no thread).
+#include "music/ModuleEngine.h"
+#include "music/SoundLibrary.h"
+#include "support/TestModules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace music {
+namespace {
+    using modwriter::ModuleFormat;
+    using Frames = std::vector<std::int16_t>;
+
+    constexpr int rate = 44100;
+    constexpr std::uint32_t loopFlags = BASS_MUSIC_RAMPS | BASS_MUSIC_LOOP;
+
+    Frames renderFrames(ModuleEngine& engine, std::size_t frames)
+    {
+        Frames out(frames * 2);
+        for (std::size_t first = 0; first < frames; first += ModuleEngine::blockFrames) {
+            const std::size_t count = std::min(ModuleEngine::blockFrames, frames - first);
+            engine.render(std::span(out).subspan(first * 2, count * 2));
+        }
+        return out;
+    }
+
+    bool hasSound(const Frames& frames)
+    {
+        return std::any_of(frames.begin(), frames.end(), [](std::int16_t sample) { return sample != 0; });
+    }
+
+    bool channelsIdentical(const Frames& frames)
+    {
+        for (std::size_t index = 0; index + 1 < frames.size(); index += 2)
+            if (frames[index] != frames[index + 1])
+                return false;
+        return true;
+    }
+
+    const ModuleFormat allFormats[]
+        = { ModuleFormat::Mod, ModuleFormat::S3m, ModuleFormat::Xm, ModuleFormat::It };
+
+    TEST(EngineRender, PlaysEachOfTheFourFormats)
+    {
+        for (const ModuleFormat format : allFormats) {
+            SCOPED_TRACE(static_cast<int>(format));
+            ModuleEngine engine(rate);
+            const auto handle = engine.load(musictest::makeTestModule(format), loopFlags);
+            ASSERT_NE(handle, 0u);
+            engine.start();
+            EXPECT_FALSE(hasSound(renderFrames(engine, rate / 10))) << "silent before play";
+            ASSERT_TRUE(engine.play(handle, 0, 0, loopFlags, true));
+            EXPECT_TRUE(hasSound(renderFrames(engine, rate)));
+        }
+    }
+
+    TEST(EngineRender, RefusesWhatIsNotAModule)
+    {
+        auto truncatedXm = musictest::makeTestModule(ModuleFormat::Xm);
+        truncatedXm.resize(40);
+        auto brokenIt = musictest::makeTestModule(ModuleFormat::It);
+        brokenIt[0] = 'X';
+        const std::string text = "farlo / dwo dances in tanga at nights!\nnot a module at all";
+        const std::vector<std::vector<std::uint8_t>> inputs = {
+            {},
+            { 0x00, 0x01, 0x02 },
+            std::vector<std::uint8_t>(text.begin(), text.end()),
+            { 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 2, 0, 32, 8 }, // a TGA header
+            truncatedXm,
+            brokenIt,
+        };
+        ModuleEngine engine(rate);
+        for (std::size_t index = 0; index < inputs.size(); ++index)
+            EXPECT_EQ(engine.load(inputs[index], loopFlags), 0u) << "input " << index;
+    }
+
+    TEST(EngineRender, MonoFlagAndPanSeparation)
+    {
+        struct Case {
+            std::uint32_t flags;
+            std::uint32_t pan;
+            bool identical;
+        };
+        const Case cases[] = {
+            { loopFlags, 50, false },
+            { loopFlags, 35, false },
+            { loopFlags | BASS_MUSIC_MONO, 35, true },
+            { loopFlags | BASS_MUSIC_MONO, 100, true },
+            { loopFlags, 0, true },
+        };
+        for (const ModuleFormat format : allFormats) {
+            for (const Case& test : cases) {
+                SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(format) << " flags "
+                                                << test.flags << " pan " << test.pan);
+                ModuleEngine engine(rate);
+                const auto handle = engine.load(musictest::makeTestModule(format), test.flags);
+                engine.start();
+                engine.setPanSeparation(handle, test.pan);
+                engine.play(handle, 0, 0, test.flags, true);
+                const Frames frames = renderFrames(engine, rate);
+                ASSERT_TRUE(hasSound(frames));
+                EXPECT_EQ(channelsIdentical(frames), test.identical);
+            }
+        }
+    }
+
+    TEST(EngineRender, PlayWithResetStartsAgainFromTheBeginning)
+    {
+        ModuleEngine engine(rate);
+        const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::Xm), loopFlags);
+        engine.start();
+        engine.setPanSeparation(handle, 35);
+        engine.play(handle, 0, 0, loopFlags, true);
+        const Frames first = renderFrames(engine, rate);
+        renderFrames(engine, rate / 3);
+        engine.stop();
+        renderFrames(engine, rate / 10);
+        engine.start();
+        engine.play(handle, 0, 0, loopFlags, true);
+        EXPECT_EQ(renderFrames(engine, rate), first);
+    }
+
+    TEST(EngineRender, StoppingFadesToSilenceWithoutAJump)
+    {
+        ModuleEngine engine(rate);
+        const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::Mod), loopFlags);
+        engine.start();
+        engine.play(handle, 0, 0, loopFlags, true);
+        // Stop at a moment when the output is far from zero.
+        Frames before;
+        do
+            before = renderFrames(engine, 1);
+        while (std::abs(before[0]) < 2000);
+        engine.stop();
+        const std::size_t fadeFrames = rate * ModuleEngine::fadeMilliseconds / 1000;
+        const Frames after = renderFrames(engine, fadeFrames * 3);
+        EXPECT_LE(std::abs(after[0]), std::abs(before[0]));
+        EXPECT_NE(after[0], 0) << "the fade begins where the sound was";
+        for (std::size_t frame = 1; frame < fadeFrames * 3; ++frame)
+            ASSERT_LE(std::abs(after[frame * 2]), std::abs(after[frame * 2 - 2])) << "frame " << frame;
+        EXPECT_FALSE(
+            hasSound(Frames(after.begin() + static_cast<std::ptrdiff_t>(fadeFrames * 2), after.end())));
+        EXPECT_EQ(engine.level(handle), 0u);
+    }
+
+    TEST(EngineRender, AModuleWithoutLoopEndsAndFallsSilent)
+    {
+        ModuleEngine engine(rate);
+        // The pattern lasts about four seconds.
+        const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::S3m), BASS_MUSIC_RAMPS);
+        engine.start();
+        engine.play(handle, 0, 0, BASS_MUSIC_RAMPS, true);
+        EXPECT_TRUE(hasSound(renderFrames(engine, rate)));
+        renderFrames(engine, rate * 8);
+        EXPECT_FALSE(hasSound(renderFrames(engine, rate)));
+        EXPECT_EQ(engine.level(handle), 0u);
+    }
+
+    TEST(EngineRender, LevelIsThePeakOfTheLastTwentyMilliseconds)
+    {
+        ModuleEngine engine(rate);
+        const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::It), loopFlags);
+        engine.start();
+        engine.setPanSeparation(handle, 50);
+        engine.play(handle, 0, 0, loopFlags, true);
+        const std::size_t window = rate * ModuleEngine::levelWindowMilliseconds / 1000;
+        for (int step = 0; step < 50; ++step) {
+            const Frames frames = renderFrames(engine, window);
+            std::uint32_t left = 0;
+            std::uint32_t right = 0;
+            for (std::size_t frame = 0; frame < window; ++frame) {
+                left = std::max<std::uint32_t>(left, static_cast<std::uint32_t>(std::abs(frames[frame * 2])));
+                right = std::max<std::uint32_t>(
+                    right, static_cast<std::uint32_t>(std::abs(frames[frame * 2 + 1])));
+            }
+            // Without a sink, what is rendered counts as played.
+            ASSERT_EQ(engine.level(handle), (left >> 8) | ((right >> 8) << 16)) << "step " << step;
+        }
+        EXPECT_EQ(engine.level(handle + 1), 0u) << "unknown handle";
+    }
+
+} // namespace
+} // namespace music

@@ -1,0 +1,175 @@
+// The library on its render thread: levels of what was played, and the whole
+// call sequence captured through the WAV sink.
+#include "music/ModuleEngine.h"
+#include "music/SoundLibrary.h"
+#include "support/FakeSink.h"
+#include "support/TestModules.h"
+#include "support/WavReader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace music {
+namespace {
+    using modwriter::ModuleFormat;
+
+    constexpr int rate = 44100;
+    constexpr std::uint32_t loopFlags = BASS_MUSIC_RAMPS | BASS_MUSIC_LOOP;
+    constexpr std::uint64_t levelWindow = rate * ModuleEngine::levelWindowMilliseconds / 1000;
+
+    std::uint32_t peakOf(const std::vector<std::int16_t>& samples, std::uint64_t end)
+    {
+        std::uint32_t left = 0;
+        std::uint32_t right = 0;
+        for (std::uint64_t frame = end - levelWindow; frame < end; ++frame) {
+            left = std::max<std::uint32_t>(left, static_cast<std::uint32_t>(std::abs(samples[frame * 2])));
+            right = std::max<std::uint32_t>(
+                right, static_cast<std::uint32_t>(std::abs(samples[frame * 2 + 1])));
+        }
+        return (left >> 8) | ((right >> 8) << 16);
+    }
+
+    TEST(EngineThread, LevelFollowsWhatWasPlayedNotWhatWasRendered)
+    {
+        ModuleEngine engine(rate);
+        auto ownedSink = std::make_unique<musictest::FakeSink>();
+        musictest::FakeSink& sink = *ownedSink;
+        const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::Xm), loopFlags);
+        engine.startOutputThread(std::move(ownedSink));
+        engine.start();
+        engine.play(handle, 0, 0, loopFlags, true);
+
+        // The render thread runs a full queue ahead, but nothing has been played.
+        sink.waitForWritten(musictest::FakeSink::queueFrames);
+        EXPECT_EQ(engine.level(handle), 0u);
+
+        bool heardSound = false;
+        for (std::uint64_t played = levelWindow; played < rate * 2; played += 1000) {
+            sink.waitForWritten(played);
+            sink.playTo(played);
+            const auto expected = peakOf(sink.written(), played);
+            heardSound = heardSound || expected != 0;
+            ASSERT_EQ(engine.level(handle), expected) << "played " << played;
+        }
+        EXPECT_TRUE(heardSound);
+
+        engine.stop();
+        EXPECT_EQ(engine.level(handle), 0u) << "a stopped channel reads 0 at once";
+        sink.close(); // lets the render thread out of its wait
+    }
+
+    class LibraryCapture : public testing::Test {
+    protected:
+        void SetUp() override
+        {
+            directory_ = musictest::makeScratchDirectory(
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+            prefix_ = directory_ + "/capture";
+            ::setenv("MUSICDISK_AUDIO", ("wav:" + prefix_).c_str(), 1);
+        }
+        void TearDown() override { BASS_Free(); }
+
+        std::string wavPath() const { return prefix_ + "-music.wav"; }
+        std::size_t capturedFrames() const { return musictest::readWav(wavPath()).samples.size() / 2; }
+        // Waits (up to a generous limit) until the capture holds `frames` frames.
+        void waitForCapture(std::size_t frames) const
+        {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (capturedFrames() < frames && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_GE(capturedFrames(), frames);
+        }
+        // Waits until the channel's level is non-zero.
+        static bool waitForLevel(HMUSIC handle)
+        {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < giveUp) {
+                if (BASS_ChannelGetLevel(handle) != 0)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return false;
+        }
+
+        std::string directory_;
+        std::string prefix_;
+    };
+
+    TEST_F(LibraryCapture, SoundAfterPlayAndSilenceAfterStop)
+    {
+        ASSERT_NE(BASS_Init(-1, 44100, 16, 0), 0);
+        EXPECT_EQ(BASS_Init(-1, 44100, 16, 0), 0) << "already initialised";
+        const auto module = musictest::makeTestModule(ModuleFormat::Mod);
+        const HMUSIC handle
+            = BASS_MusicLoad(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), 6);
+        ASSERT_NE(handle, 0u);
+        EXPECT_EQ(BASS_ChannelGetLevel(handle), 0u) << "loaded, not playing";
+        BASS_Start();
+        BASS_MusicSetPanSep(handle, 35);
+        BASS_MusicPlayEx(handle, 0, 6, 1);
+        EXPECT_TRUE(waitForLevel(handle)) << "the level rises once the sound is played";
+        const std::size_t atStop = capturedFrames();
+        BASS_Stop();
+        EXPECT_EQ(BASS_ChannelGetLevel(handle), 0u);
+        waitForCapture(atStop + rate / 2);
+        EXPECT_EQ(BASS_ChannelGetLevel(handle + 1), 0u) << "unknown handle";
+        BASS_MusicFree(handle);
+        EXPECT_EQ(BASS_ChannelGetLevel(handle), 0u) << "freed handle";
+        BASS_Free(); // the capture is complete only once the render thread has ended
+
+        const auto capture = musictest::readWav(wavPath());
+        ASSERT_TRUE(capture.valid);
+        EXPECT_EQ(capture.sampleRate, rate);
+        const auto& samples = capture.samples;
+        EXPECT_TRUE(std::any_of(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(atStop * 2),
+            [](std::int16_t sample) { return sample != 0; }));
+        // After the fade, only silence: the last quarter second is all zeros.
+        EXPECT_TRUE(std::all_of(
+            samples.end() - rate / 2, samples.end(), [](std::int16_t sample) { return sample == 0; }));
+    }
+
+    TEST_F(LibraryCapture, MonoFlagGivesIdenticalChannels)
+    {
+        ASSERT_NE(BASS_Init(-1, 44100, 16, 0), 0);
+        const auto module = musictest::makeTestModule(ModuleFormat::Xm);
+        const std::uint32_t flags = 6 | BASS_MUSIC_MONO;
+        const HMUSIC handle
+            = BASS_MusicLoad(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), flags);
+        BASS_Start();
+        BASS_MusicSetPanSep(handle, 35);
+        BASS_MusicPlayEx(handle, 0, flags, 1);
+        ASSERT_TRUE(waitForLevel(handle));
+        const std::uint32_t level = BASS_ChannelGetLevel(handle);
+        EXPECT_EQ(level & 0xFFFFu, level >> 16);
+        waitForCapture(rate / 2);
+        const auto samples = musictest::readWav(wavPath()).samples;
+        ASSERT_TRUE(
+            std::any_of(samples.begin(), samples.end(), [](std::int16_t sample) { return sample != 0; }));
+        for (std::size_t index = 0; index + 1 < samples.size(); index += 2)
+            ASSERT_EQ(samples[index], samples[index + 1]) << "frame " << index / 2;
+    }
+
+    TEST_F(LibraryCapture, LoadChecksItsArguments)
+    {
+        const auto module = musictest::makeTestModule(ModuleFormat::It);
+        const auto length = static_cast<std::uint32_t>(module.size());
+        EXPECT_EQ(BASS_MusicLoad(1, module.data(), 0, length, 6), 0u) << "before BASS_Init";
+        ASSERT_NE(BASS_Init(-1, 44100, 16, 0), 0);
+        EXPECT_EQ(BASS_MusicLoad(1, module.data(), 0, 0, 6), 0u) << "no length";
+        EXPECT_EQ(BASS_MusicLoad(1, nullptr, 0, length, 6), 0u) << "no data";
+        EXPECT_EQ(BASS_MusicLoad(1, module.data(), 1, length - 1, 6), 0u) << "not at the module's start";
+        EXPECT_EQ(BASS_MusicLoad(0, (directory_ + "/missing.it").c_str(), 0, 0, 6), 0u) << "no such file";
+        EXPECT_EQ(BASS_MusicPlayEx(12345, 0, 6, 1), 0) << "unknown handle";
+
+        const std::string path = directory_ + "/tune.it";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(module.data()), length);
+        EXPECT_NE(BASS_MusicLoad(0, path.c_str(), 0, 0, 6), 0u) << "from a file";
+        EXPECT_NE(BASS_MusicLoad(1, module.data(), 0, length, 6), 0u) << "from memory";
+    }
+
+} // namespace
+} // namespace music
