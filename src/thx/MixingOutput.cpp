@@ -79,6 +79,15 @@ bool MixingOutput::getOption(int id, int& result) const
     return true;
 }
 
+std::int32_t MixingOutput::positionStep(int period, int rate)
+{
+    if (period <= 0 || rate <= 0)
+        return 0;
+    const double step = static_cast<double>(colourClock) / period * static_cast<double>(fixedOne) / rate;
+    // Held below the buffer length so that one step never skips a whole lap.
+    return static_cast<std::int32_t>(std::min(step, static_cast<double>(bufferEnd - 1)));
+}
+
 std::size_t MixingOutput::mixVoices(int count, std::size_t cursor)
 {
     if (replayer == nullptr || count <= 0)
@@ -93,8 +102,7 @@ std::size_t MixingOutput::mixVoices(int count, std::size_t cursor)
         if (voice.outVolume <= 0 || voice.outPeriod <= 0)
             continue;
         const auto& row = volumeTable[static_cast<std::size_t>(std::min(voice.outVolume, volumeRows - 1))];
-        const auto step = static_cast<std::int32_t>(
-            static_cast<double>(colourClock) / voice.outPeriod * static_cast<double>(fixedOne) / sampleRate);
+        const std::int32_t step = positionStep(voice.outPeriod, sampleRate);
         if (step <= 0)
             continue;
         const std::int8_t* wave = voice.waveBuffer.data();
@@ -103,8 +111,10 @@ std::size_t MixingOutput::mixVoices(int count, std::size_t cursor)
         int left = total;
         int done = 0;
         while (left > 0) {
-            if (position >= bufferEnd)
-                position -= bufferEnd;
+            // One lap is subtracted; the remainder also mends a position set
+            // from outside that lies laps away (or below 0).
+            if (position >= bufferEnd || position < 0)
+                position = position < 0 ? 0 : position % bufferEnd;
             const int run = std::min((lastSample - position) / step + 1, left);
             if (interpolate) {
                 for (int j = 0; j < run; ++j) {

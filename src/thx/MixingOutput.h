@@ -65,6 +65,9 @@ public:
     std::size_t convertBlock(std::span<std::uint8_t> out) const;
     // Bytes of one converted block.
     std::size_t blockBytes() const;
+    // How far a voice of `period` moves through its buffer per output sample
+    // at `rate`, in 16.16 fixed point (period 428 at 44100 Hz: 12428).
+    static std::int32_t positionStep(int period, int rate);
 
     int bitsPerSample = 16;
     int sampleRate = 0;
