@@ -1,8 +1,7 @@
 // Entry point of the music disk: no arguments, reads ./data.bin.
-#include <cstdio>
+#include "app/StartUp.h"
 
 int main()
 {
-    std::puts("musicdisk: start-up not built yet");
-    return 0;
+    return app::appMain();
 }
