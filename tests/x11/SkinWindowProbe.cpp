@@ -1,0 +1,137 @@
+// A small program for the X tests: shows a synthetic skin with a test button
+// in a skin window and prints the events it sees, one line each.
+//   skin_window_probe             the window
+//   skin_window_probe message     a message box with a Windows-1252 text
+#include "platform/MessageBox.h"
+#include "platform/x11/X11MessageBox.h"
+#include "platform/x11/X11WindowSystem.h"
+#include "skin/SkinWindow.h"
+#include "skin/Widget.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int skinWidth = 350;
+constexpr int skinHeight = 368;
+constexpr int transparentBorder = 10; // alpha 0: outside the window
+constexpr int halfBorder = 30; // alpha 128 ring inside that
+constexpr int buttonX = 150;
+constexpr int buttonY = 150;
+constexpr int buttonWidth = 40;
+constexpr int buttonHeight = 30;
+
+// Blue-first skin: grey opaque middle, a half-transparent red ring, a
+// transparent edge.
+std::vector<std::uint8_t> makeSkin()
+{
+    std::vector<std::uint8_t> skin;
+    for (int y = 0; y < skinHeight; ++y) {
+        for (int x = 0; x < skinWidth; ++x) {
+            const int edge = std::min(std::min(x, y), std::min(skinWidth - 1 - x, skinHeight - 1 - y));
+            if (edge < transparentBorder)
+                skin.insert(skin.end(), { 0, 0, 0, 0 });
+            else if (edge < halfBorder)
+                skin.insert(skin.end(), { 40, 40, 200, 128 });
+            else
+                skin.insert(skin.end(), { 90, 90, 90, 255 });
+        }
+    }
+    return skin;
+}
+
+// Red-first picture of one colour.
+std::vector<std::uint8_t> makePicture(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    std::vector<std::uint8_t> picture;
+    for (int pixel = 0; pixel < buttonWidth * buttonHeight; ++pixel)
+        picture.insert(picture.end(), { red, green, blue, 255 });
+    return picture;
+}
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+void onCreated(void*, std::uint32_t)
+{
+    say("created");
+}
+void onClosing(void*, std::uint32_t)
+{
+    say("closing");
+}
+void onClick(void*, std::uint32_t)
+{
+    say("click");
+}
+void onDragFinished(void* argument, std::uint32_t)
+{
+    const auto* window = static_cast<const skin::SkinWindow*>(argument);
+    std::printf("drag-finished %d %d\n", window->x, window->y);
+    std::fflush(stdout);
+}
+
+// An arrow-ish pointer: a filled triangle, hot spot at its tip.
+platform::CursorImage makeCursor()
+{
+    platform::CursorImage cursor;
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column <= row; ++column) {
+            const auto index = static_cast<std::size_t>(row * 4 + column / 8);
+            const auto bit = static_cast<std::uint8_t>(0x80 >> (column % 8));
+            cursor.mask[index] |= bit;
+            if (column > 0 && column < row)
+                cursor.colour[index] |= bit;
+        }
+    }
+    cursor.hotSpotX = 1;
+    cursor.hotSpotY = 1;
+    return cursor;
+}
+
+} // namespace
+
+int main(int argumentCount, char** arguments)
+{
+    platform::installX11MessageBox();
+    if (argumentCount > 1 && std::strcmp(arguments[1], "message") == 0) {
+        platform::showMessageBox("inge hittad \xE4\xF6\x80", "erorr");
+        say("dismissed");
+        return 0;
+    }
+
+    std::vector<std::uint8_t> skinPixels = makeSkin();
+    auto normal = makePicture(0, 0, 255);
+    auto pressed = makePicture(0, 255, 0);
+    auto hover = makePicture(255, 255, 0);
+    platform::IconImage icon { 2, 2, { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF } };
+
+    platform::X11WindowSystem system;
+    skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skinPixels.data(), &icon);
+    skin::Widget button(buttonX, buttonY, buttonWidth, buttonHeight,
+        { normal.data(), pressed.data(), hover.data() }, skin::widgetThreeStateButton);
+    button.setEventSlot(0, onClick, nullptr, skin::widgetClick);
+    window.addWidget(button);
+    window.setEventSlot(0, onCreated, nullptr, skin::windowCreated);
+    window.setEventSlot(1, onClosing, nullptr, skin::windowClosing);
+    window.setEventSlot(2, onDragFinished, &window, skin::windowDragFinished);
+    system.setCursor(system.createCursor(makeCursor()));
+
+    switch (window.run()) {
+    case skin::RunResult::noDisplay:
+        return 1;
+    case skin::RunResult::windowFailed:
+        say("window failed");
+        return 1;
+    case skin::RunResult::loopEnded:
+        break;
+    }
+    say("ended");
+    return 0;
+}

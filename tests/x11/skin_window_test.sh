@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# End-to-end check of the skin window on the X display of with-xvfb.sh (root
+# colour #3060a0): placement, shape, blend, a button click, right-button
+# drags (with a release outside the window) and closing.
+# Usage: skin_window_test.sh PROBE CLOSE_WINDOW
+set -euo pipefail
+
+probe="$1"
+close_window="$2"
+work=$(mktemp -d)
+probe_pid=""
+cleanup() {
+  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; echo "probe said:" >&2; cat "$work/out" >&2 || true; exit 1; }
+
+# wait_for COMMAND...: retries for up to five seconds.
+wait_for() {
+  for _ in $(seq 1 100); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+said() { grep -qx "$1" "$work/out"; }
+count_of() { grep -cx "$1" "$work/out" || true; }
+said_times() { [ "$(count_of "$1")" -eq "$2" ]; }
+
+shot() { import -window root "$work/shot.png"; }
+# pixel X Y: the screenshot's colour there as #RRGGBB.
+pixel() {
+  convert "$work/shot.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+}
+expect_pixel() {
+  local got
+  got=$(pixel "$1" "$2")
+  [ "${got^^}" = "${3^^}" ] || fail "pixel ($1, $2) is $got, expected $3 ($4)"
+}
+# blend ALPHA SKIN_RGB SCREEN_RGB: the expected colour, truncated per channel.
+blend() {
+  awk -v a="$1" -v s="$2" -v c="$3" 'BEGIN {
+    split(s, sv, ","); split(c, cv, ","); m = 0.00392156862745098; f = a * m;
+    printf "#%02X%02X%02X", int(f*sv[1] + (1-f)*cv[1]), int(f*sv[2] + (1-f)*cv[2]), int(f*sv[3] + (1-f)*cv[3]) }'
+}
+window_position() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'; }
+
+"$probe" >"$work/out" 2>"$work/err" &
+probe_pid=$!
+wait_for said created || fail "no created event"
+wait_for xdotool search --name '^QUIBEX ZUD#2$' || fail "window not found"
+window=$(xdotool search --name '^QUIBEX ZUD#2$' | head -n 1)
+sleep 0.2
+
+# Centred on 1024 × 768: (337, 200); the class carries the formatted name.
+[ "$(window_position)" = "337 200" ] || fail "window at $(window_position), expected 337 200"
+xprop -id "$window" WM_CLASS | grep -q 'QUIBEX Rerarorerazur2! 1' || fail "class name: $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (2 x 2)' || fail "no window icon"
+
+# Shape and blend: the transparent edge shows the root, the half-transparent
+# ring is the skin blended over the root colour, the middle is the skin.
+root_rgb="48,96,160"
+ring=$(blend 128 "200,40,40" "$root_rgb")
+shot
+expect_pixel $((337 + 5)) $((200 + 5)) "#3060A0" "outside the shape"
+expect_pixel $((337 + 15)) $((200 + 100)) "$ring" "half-transparent ring"
+expect_pixel $((337 + 100)) $((200 + 100)) "#5A5A5A" "opaque middle"
+expect_pixel $((337 + 160)) $((200 + 160)) "#0000FF" "test button"
+
+# A left click on the test button raises its click event once.
+xdotool mousemove $((337 + 160)) $((200 + 160)) click 1
+wait_for said click || fail "no click"
+sleep 0.2
+[ "$(count_of click)" -eq 1 ] || fail "click raised $(count_of click) times"
+# A click on the transparent edge goes to the root, not to the window.
+xdotool mousemove $((337 + 3)) $((200 + 3)) click 1
+sleep 0.2
+[ "$(count_of click)" -eq 1 ] || fail "click outside counted"
+
+# Right-button drag by (+50, +30) onto a new root colour: the window moves and
+# the ring is blended again over what lies behind its new place.
+xsetroot -solid '#108040'
+new_rgb="16,128,64"
+xdotool mousemove $((337 + 100)) $((200 + 100)) mousedown 3
+sleep 0.1
+xdotool mousemove $((387 + 100)) $((230 + 100))
+sleep 0.1
+xdotool mouseup 3
+wait_for said "drag-finished 387 230" || fail "drag did not finish at 387 230"
+sleep 0.3
+[ "$(window_position)" = "387 230" ] || fail "window at $(window_position) after the drag"
+shot
+expect_pixel $((387 + 15)) $((230 + 100)) "$(blend 128 "200,40,40" "$new_rgb")" "ring after the drag"
+expect_pixel $((337 + 5)) $((200 + 100)) "#108040" "uncovered root"
+
+# A right release outside the window does not end the drag: the ring stays
+# hidden (only opaque pixels shown) until a release reaches the window.
+xdotool mousemove $((387 + 100)) $((230 + 100)) mousedown 3
+sleep 0.1
+xdotool mousemove 20 20
+sleep 0.1
+xdotool mouseup 3
+sleep 0.3
+shot
+expect_pixel $((387 + 15)) $((230 + 100)) "#108040" "ring hidden while the drag goes on"
+[ "$(grep -c '^drag-finished' "$work/out")" -eq 1 ] || fail "release outside ended the drag"
+# Back at the anchor, a press and release there end the drag in place.
+xdotool mousemove $((387 + 100)) $((230 + 100)) mousedown 3
+sleep 0.1
+xdotool mouseup 3
+wait_for said_times "drag-finished 387 230" 2 || fail "drag in place did not finish"
+sleep 0.3
+shot
+expect_pixel $((387 + 15)) $((230 + 100)) "$(blend 128 "200,40,40" "$new_rgb")" "ring shown again"
+
+# Closing the window raises event 8 and ends the loop.
+"$close_window" "$window"
+wait_for said ended || fail "the loop did not end"
+[ "$(count_of closing)" -eq 1 ] || fail "closing raised $(count_of closing) times"
+wait "$probe_pid" || fail "probe exit status $?"
+probe_pid=""
+echo "skin window: all checks passed"
