@@ -81,8 +81,8 @@ Canvas paintFigureFrame(int frameIndex)
     // Legs: the far leg first, darker; a foot lifts while it swings forward.
     for (int leg = 0; leg < 2; ++leg) {
         const float direction = leg == 0 ? -1.0f : 1.0f;
-        const float reach = swing * direction * 4.0f;
-        const float lift = std::max(0.0f, cosineOfTurns(phase) * direction) * 1.6f;
+        const float reach = swing * direction * 5.0f;
+        const float lift = std::max(0.0f, cosineOfTurns(phase) * direction) * 2.0f;
         const Point hip { 13.0f + direction * 1.5f, hipY };
         const Point knee { 13.0f + direction * 1.5f + reach * 0.6f, hipY + 4 - lift * 0.5f };
         const Point ankle { 13.0f + direction * 1.5f + reach, 40.0f - lift };
@@ -127,9 +127,10 @@ Canvas paintFigureFrame(int frameIndex)
         [&](Point p) { return roundedBoxDistance(p, 15.0f, headTop + 3.5f, 20.5f, headTop + 5.0f, 0.7f); });
 
     // Near arm in front, swinging opposite to the near leg.
-    paintPart(frame, chrome, [&](Point p) {
-        return capsuleDistance(p, shoulder, Point { 13.0f - swing * 3.5f, 32.5f - bob }, 1.3f);
-    });
+    const Point hand { 13.0f - swing * 4.0f, 32.0f - bob };
+    paintPart(frame, joint, [&](Point p) { return capsuleDistance(p, shoulder, hand, 1.5f); });
+    paintPart(frame, shade, [&](Point p) { return capsuleDistance(p, shoulder, hand, 0.7f); });
+    paintPart(frame, chrome, [&](Point p) { return circleDistance(p, hand, 1.5f); });
 
     // Pixels are either shown whole or not at all; a dark outline keeps the
     // robot apart from the title text it walks over.

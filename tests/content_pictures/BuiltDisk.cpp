@@ -1,0 +1,65 @@
+// BuiltDisk: opens the build's data.bin once and reads pictures from it.
+#include "BuiltDisk.h"
+
+#include "resources/Pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace content_test {
+
+const PictureSpec& specNamed(const std::string& name)
+{
+    for (const PictureSpec& spec : pictureSpecs)
+        if (name == spec.name)
+            return spec;
+    throw std::invalid_argument("no picture " + name);
+}
+
+Picture::Picture(resources::Pixmap pixels, int width, int height)
+    : pixels_(pixels, Free {})
+    , width_(width)
+    , height_(height)
+{
+}
+
+resources::DataArchive* builtDisk()
+{
+    static resources::DataArchive* disk = [] {
+        setenv("MUSICDISK_MESSAGEBOX", "log", 1);
+        auto* archive = new resources::DataArchive;
+        if (archive->open(DISK_PATH, resources::ArchiveMode::Packed)
+            != resources::ArchiveOpenResult::Opened) {
+            delete archive;
+            return static_cast<resources::DataArchive*>(nullptr);
+        }
+        resources::setPictureArchive(archive);
+        return archive;
+    }();
+    if (disk == nullptr)
+        ADD_FAILURE() << "cannot open the built disk " << DISK_PATH;
+    return disk;
+}
+
+Picture loadPicture(const std::string& name)
+{
+    if (builtDisk() == nullptr)
+        return Picture {};
+    const PictureSpec& spec = specNamed(name);
+    const resources::Pixmap pixels = spec.reader == Reader::Tga24
+        ? resources::loadTga24(name, spec.width, spec.height)
+        : resources::loadTga32(name, spec.width, spec.height);
+    return Picture(pixels, spec.width, spec.height);
+}
+
+std::vector<std::uint8_t> readFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+} // namespace content_test
