@@ -1,0 +1,92 @@
+// WaveOutStream: the synthesiser's output on a block-queue device, fed by a
+// thread of its own that renders a block whenever the device has played one.
+#pragma once
+
+#include "platform/audio/BlockQueueDevice.h"
+#include "thx/MixingOutput.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+namespace thx {
+
+constexpr int maxStreamBlocks = 32;
+
+// Owns the device, up to 32 blocks and the feeder thread (besides what
+// MixingOutput owns). openDevice, closeDevice, startThread, stopThread,
+// attach, reset, pause, restart and setVolume are called from one control
+// thread (the window thread); the feeder thread runs feedLoop. The two share
+// `mixing` and `stopRequest`, both atomic, and the device's block flags. The
+// replayer, the mixing buffer and the blocks belong to the feeder thread while
+// `mixing` is set and to the control thread otherwise.
+class WaveOutStream : public MixingOutput {
+public:
+    // `opener` makes the sink the device plays through; by default the one
+    // MUSICDISK_AUDIO chooses, under the stream name "thx".
+    explicit WaveOutStream(platform::SinkOpener opener = {});
+    // Ends the feeder thread, then closes the device.
+    ~WaveOutStream() override;
+
+    // Opens the device for mono PCM of `bits` bits at `rate` and allocates
+    // `blockCount` blocks of `framesPerBlock` 1/50-second frames, each marked
+    // done so that the first pass fills them all. An open device is closed
+    // first. False for a block count outside 1..32, no frames, a format the
+    // mixer refuses, a device that cannot be opened or memory that cannot be had.
+    bool openDevice(int rate, int bits, int framesPerBlock, int blockCount, float boost);
+    // Resets and closes the device and frees the blocks. False at the first
+    // refused step. Waits for the device to give every block back.
+    bool closeDevice();
+
+    bool release() override { return closeDevice(); }
+    // Starts feedLoop on a new thread. False when the thread cannot be started,
+    // or when one is already running.
+    bool startThread() override;
+    // Asks the feeder thread to end and waits, polling, until it has; at once
+    // when no thread is running.
+    bool stopThread() override;
+    // Resets, then starts mixing `attached`. False for no replayer or a failed reset.
+    bool attach(ThxReplayer* attached) override;
+    // Stops mixing and drops what the device has queued.
+    bool reset() override;
+    // The device's own result code: 0 on success.
+    int pause() override;
+    bool restart() override;
+    // 0..64 on both channels, the device word (x | x << 16) << 10 with x = volume * 63 / 64.
+    bool setVolume(int volume) override;
+    int unsupported(int, int) override { return 0; }
+
+    // The feeder thread's body and one pass over the blocks; public for tests.
+    void feedLoop();
+    void feedBlocks();
+    // Converts the mixing buffer into block `index` and queues it.
+    void writeBlock(int index);
+
+    // The device word setVolume sends for `volume`.
+    static std::uint32_t deviceVolume(int volume);
+
+    const platform::BlockQueueDevice& device() const { return device_; }
+    int blockCount() const { return blockCount_; }
+    std::uint32_t bytesPerBlock() const { return blockBytes_; }
+    bool threadRunning() const { return feeder_.joinable(); }
+
+private:
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> data;
+        platform::BlockHeader header;
+        bool prepared = false; // prepared on the device; feeder thread while mixing
+    };
+
+    void freeBlocks();
+
+    platform::BlockQueueDevice device_;
+    std::array<Block, maxStreamBlocks> blocks_ {};
+    int blockCount_ = 0;
+    std::uint32_t blockBytes_ = 0;
+    std::atomic<bool> stopRequest_ { false };
+    std::thread feeder_;
+};
+
+} // namespace thx
