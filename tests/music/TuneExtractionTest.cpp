@@ -1,0 +1,141 @@
+// Tune extraction: file names, contents, replacing, skipping.
+#include "music/TuneExtraction.h"
+#include "support/PlaybackFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace music {
+namespace {
+    using musictest::MockSoundLibrary;
+    using testing::InSequence;
+    using testing::StrictMock;
+    namespace fs = std::filesystem;
+
+    TEST(ExtensionFor, LastTwoCharactersDecide)
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            { "song.xm", ".xm" },
+            { "SONG.XM", ".xm" },
+            { "song.it", ".it" },
+            { "song.IT", ".it" },
+            { "song.mod", ".mod" },
+            { "song.MOD", ".mod" },
+            { "song.s3m", ".s3m" },
+            { "SONG.S3M", ".s3m" },
+            { "x3d", ".mod" }, // "d" wins over a "3" before it
+            { "x3D", ".mod" },
+            { "x3t", ".s3m" }, // "3" wins over a "t" after it
+            { "t", ".it" },
+            { "d", ".mod" },
+            { "", ".xm" },
+            { "noextension", ".xm" },
+        };
+        for (const auto& [name, extension] : cases)
+            EXPECT_STREQ(extensionFor(name), extension) << '"' << name << '"';
+    }
+
+    std::string extractedPath(int row)
+    {
+        const TuneEntry& entry = tuneTable()[static_cast<std::size_t>(row)];
+        return std::string("elite/") + entry.composer + " - " + entry.title + extensionFor(entry.fileName);
+    }
+
+    std::vector<std::uint8_t> fileBytes(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+    }
+
+    std::size_t entriesIn(const std::string& directory)
+    {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
+    }
+
+    class Extraction : public musictest::PlaybackFixture {
+    protected:
+        void SetUp() override
+        {
+            PlaybackFixture::SetUp();
+            previousDirectory_ = fs::current_path();
+            fs::current_path(musictest::makeScratchDirectory(
+                testing::UnitTest::GetInstance()->current_test_info()->name()));
+        }
+        void TearDown() override
+        {
+            fs::current_path(previousDirectory_);
+            PlaybackFixture::TearDown();
+        }
+
+        StrictMock<MockSoundLibrary> library;
+        PlaybackHost host;
+        Playback playback { state, archive, host, library };
+
+    private:
+        fs::path previousDirectory_;
+    };
+
+    TEST_F(Extraction, WritesEveryTuneAndReplacesThemOnASecondRun)
+    {
+        openDisk();
+        state.moduleLoaded = true;
+        state.moduleHandle = 4;
+        {
+            InSequence order;
+            EXPECT_CALL(library, BASS_Stop());
+            EXPECT_CALL(library, BASS_Stop());
+            EXPECT_CALL(library, BASS_MusicFree(4));
+            EXPECT_CALL(library, BASS_Stop()); // the second run holds no module
+        }
+        extractTunes(playback);
+        EXPECT_FALSE(state.moduleLoaded);
+        EXPECT_EQ(entriesIn("elite"), 35u);
+        for (int row = 0; row < tuneCount; ++row)
+            EXPECT_EQ(fileBytes(extractedPath(row)), musictest::tuneBytes(row)) << extractedPath(row);
+        EXPECT_TRUE(fs::exists("elite/Skarv - Paper Boat.mod"));
+        EXPECT_TRUE(fs::exists("elite/Skarv - Ice Machine.s3m"));
+
+        std::ofstream(extractedPath(5), std::ios::trunc) << "damaged";
+        fs::remove(extractedPath(9));
+        extractTunes(playback);
+        EXPECT_EQ(entriesIn("elite"), 35u);
+        for (int row = 0; row < tuneCount; ++row)
+            EXPECT_EQ(fileBytes(extractedPath(row)), musictest::tuneBytes(row)) << extractedPath(row);
+        EXPECT_TRUE(boxes.empty());
+    }
+
+    TEST_F(Extraction, SkipsRowsItCannotWriteAndGoesOn)
+    {
+        openDisk({ 12 });
+        EXPECT_CALL(library, BASS_Stop());
+        // A directory where row 7's file belongs: that write fails, the rest go on.
+        fs::create_directories(extractedPath(7));
+        extractTunes(playback);
+        for (int row = 0; row < tuneCount; ++row) {
+            SCOPED_TRACE(row);
+            if (row == 7)
+                EXPECT_TRUE(fs::is_directory(extractedPath(row)));
+            else if (row == 12)
+                EXPECT_FALSE(fs::exists(extractedPath(row)));
+            else
+                EXPECT_EQ(fileBytes(extractedPath(row)), musictest::tuneBytes(row));
+        }
+        EXPECT_EQ(entriesIn("elite"), 34u) << "no half-written files are left behind";
+    }
+
+    TEST_F(Extraction, WithoutAnElitePlaceNothingIsWrittenAndNothingBreaks)
+    {
+        openDisk();
+        EXPECT_CALL(library, BASS_Stop());
+        std::ofstream("elite") << "a file, not a directory";
+        extractTunes(playback);
+        EXPECT_EQ(fileBytes("elite").size(), 23u);
+    }
+
+} // namespace
+} // namespace music
