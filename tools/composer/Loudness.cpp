@@ -9,9 +9,12 @@
 namespace composer {
 
 namespace {
-    constexpr int measureRate = 44100;
+    constexpr int measureRate = 22050; // enough for level and peak, at half the cost
     constexpr std::size_t blockFrames = 8192;
-    constexpr int passes = 3; // a pass after scaling checks the result; clipped samples may need another
+    constexpr int passes = 3;
+    // Samples are synthesised to peak at 0.9 of full scale, so gains up to this scale them
+    // without clipping and the render scales with them: no second render is needed.
+    constexpr double largestLinearGain = 1.1;
 
     void scaleSamples(modwriter::Song& song, double gain)
     {
@@ -65,6 +68,13 @@ LevelledTune levelTune(ComposedTune& tune, double targetDecibels, double peakCei
         if (std::abs(20.0 * std::log10(gain)) < 0.25 && result.loudness.peak <= peakCeiling)
             break;
         scaleSamples(tune.song, gain);
+        if (gain <= largestLinearGain) {
+            modwriter::WriteResult rewritten = modwriter::writeModule(tune.format, tune.song);
+            result.bytes = std::move(rewritten.bytes);
+            result.loudness.rmsDecibels += 20.0 * std::log10(gain);
+            result.loudness.peak *= gain;
+            break;
+        }
     }
     return result;
 }

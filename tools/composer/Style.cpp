@@ -92,7 +92,7 @@ Style chooseStyle(const std::string& fileName, Output output, Target target)
     style.counter = counterTone(random, toneCycle);
     style.chords = chordTone(random, toneCycle, style.texture);
     style.bass = bassTone(random, bassCycle);
-    style.leadOctave = 72 + style.key - (style.key > 6 ? 12 : 0);
+    style.leadOctave = 60 + style.key + (style.key < 2 ? 12 : 0); // tonic between D-5 and C#-6
 
     // A few titles ask for a character of their own.
     if (named(fileName, "waltz")) {

@@ -4,14 +4,19 @@
 #include "TuneComposer.h"
 #include "music/TuneTable.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 constexpr double targetDecibels = -17.0;
 constexpr double peakCeiling = 0.89; // -1 dBFS
+constexpr unsigned maxThreads = 4;
 
 bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -34,13 +39,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "composer: cannot create %s: %s\n", argv[1], error.message().c_str());
         return 1;
     }
-    for (const music::TuneEntry& entry : music::tuneTable()) {
-        auto tune = composer::composeTune(entry);
-        if (!tune) {
-            std::fprintf(stderr, "composer: %s has no module ending\n", entry.fileName);
-            return 1;
+    // Tunes are independent: compose and level them on a few threads, write them in table order.
+    const music::TuneTable& table = music::tuneTable();
+    std::vector<composer::LevelledTune> results(table.size());
+    std::atomic<std::size_t> nextTune { 0 };
+    auto work = [&]() {
+        for (std::size_t index = nextTune++; index < table.size(); index = nextTune++) {
+            auto tune = composer::composeTune(table[index]);
+            if (!tune)
+                results[index].error = "no module ending";
+            else
+                results[index] = composer::levelTune(*tune, targetDecibels, peakCeiling);
         }
-        const composer::LevelledTune levelled = composer::levelTune(*tune, targetDecibels, peakCeiling);
+    };
+    const unsigned threadCount = std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < threadCount; ++i)
+        threads.emplace_back(work);
+    for (std::thread& thread : threads)
+        thread.join();
+
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        const music::TuneEntry& entry = table[index];
+        const composer::LevelledTune& levelled = results[index];
         if (!levelled.error.empty()) {
             std::fprintf(stderr, "composer: %s: %s\n", entry.fileName, levelled.error.c_str());
             return 1;
