@@ -143,7 +143,6 @@ DeviceResult BlockQueueDevice::reset()
         for (BlockHeader* block : queue_)
             markDone(block);
         queue_.clear();
-        paused_ = false;
     }
     wake_.notify_one();
     return DeviceResult::success;

@@ -72,7 +72,7 @@ public:
     // Queues a prepared block behind the others; clears its done flag.
     DeviceResult write(BlockHeader& block);
     // Drops every queued block (the one being handed to the sink included),
-    // marks them done and returns at once. Ends a pause.
+    // marks them done and returns at once. A pause stays as it was.
     DeviceResult reset();
     // Holds the queue: nothing is played, not even silence, until restart.
     DeviceResult pause();
