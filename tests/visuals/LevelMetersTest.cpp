@@ -146,50 +146,44 @@ namespace {
                             static_cast<std::uint8_t>(y), 255 });
     }
 
-    TEST(MeterComposition, RightMeterTakesTheSkinAndItsOutline)
+    TEST(MeterComposition, UnlitPictureIsTheSkinAndAllSixShareItsOutline)
     {
-        MeterRig rig;
-        TestCanvas skin = skinFixture();
-        paintLitPictures(rig.rightPictures);
-        ASSERT_EQ(composeRightMeter(rig.visuals.rightMeter.pictures, skin.pixels()), 1);
-        for (int y = 0; y < meterHeight; ++y) {
-            for (int x = 0; x < meterWidth; ++x) {
-                const int skinX = rightMeterX + x, skinY = meterY + y;
-                const bool shown = (skinX + skinY) % 5 != 0 && y < 30 && x < 50;
-                const Colour unlit = rig.rightPictures[0].at(x, y);
-                EXPECT_EQ(unlit,
-                    Colour({ static_cast<std::uint8_t>(skinX + skinY), static_cast<std::uint8_t>(skinY),
-                        static_cast<std::uint8_t>(skinX), static_cast<std::uint8_t>(shown ? 255 : 0) }))
-                    << x << "," << y;
-                for (int i = 1; i < meterPictureCount; ++i)
-                    ASSERT_EQ(rig.rightPictures[static_cast<std::size_t>(i)].at(x, y),
-                        Colour({ static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(x),
-                            static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(shown ? 255 : 0) }))
-                        << i << " at " << x << "," << y;
-            }
-        }
-    }
-
-    TEST(MeterComposition, LeftMeterMirrorsItsLitPicturesButNotTheOutline)
-    {
-        MeterRig rig;
-        TestCanvas skin = skinFixture();
-        paintLitPictures(rig.leftPictures);
-        ASSERT_EQ(composeLeftMeter(rig.visuals.leftMeter.pictures, skin.pixels()), 1);
-        for (int y = 0; y < meterHeight; ++y) {
-            for (int x = 0; x < meterWidth; ++x) {
-                const int skinX = leftMeterX + x, skinY = meterY + y;
-                const auto alpha
-                    = static_cast<std::uint8_t>((skinX + skinY) % 5 != 0 && y >= 3 && x >= 3 ? 255 : 0);
-                EXPECT_EQ(rig.leftPictures[0].at(x, y),
-                    Colour({ static_cast<std::uint8_t>(skinX + skinY), static_cast<std::uint8_t>(skinY),
-                        static_cast<std::uint8_t>(skinX), alpha }))
-                    << x << "," << y;
-                for (int i = 1; i < meterPictureCount; ++i)
-                    ASSERT_EQ(rig.leftPictures[static_cast<std::size_t>(i)].at(x, y),
-                        Colour({ static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(meterWidth - 1 - x),
-                            static_cast<std::uint8_t>(y), alpha }))
-                        << i << " at " << x << "," << y;
+        // The left meter's lit pictures are mirrored; its outline is not.
+        struct Case {
+            const char* name;
+            int (*compose)(MeterPictures&, const std::uint8_t*);
+            int meterX;
+            bool mirrored;
+            bool (*insideOutline)(int x, int y);
+        };
+        const Case cases[] = {
+            { "right", composeRightMeter, rightMeterX, false, [](int x, int y) { return y < 30 && x < 50; } },
+            { "left", composeLeftMeter, leftMeterX, true, [](int x, int y) { return y >= 3 && x >= 3; } },
+        };
+        for (const Case& c : cases) {
+            MeterRig rig;
+            TestCanvas skin = skinFixture();
+            std::vector<TestCanvas>& canvases = c.mirrored ? rig.leftPictures : rig.rightPictures;
+            MeterPictures& pictures
+                = c.mirrored ? rig.visuals.leftMeter.pictures : rig.visuals.rightMeter.pictures;
+            paintLitPictures(canvases);
+            ASSERT_EQ(c.compose(pictures, skin.pixels()), 1) << c.name;
+            for (int y = 0; y < meterHeight; ++y) {
+                for (int x = 0; x < meterWidth; ++x) {
+                    const int skinX = c.meterX + x, skinY = meterY + y;
+                    const auto alpha = static_cast<std::uint8_t>(
+                        (skinX + skinY) % 5 != 0 && c.insideOutline(x, y) ? 255 : 0);
+                    ASSERT_EQ(canvases[0].at(x, y),
+                        Colour({ static_cast<std::uint8_t>(skinX + skinY), static_cast<std::uint8_t>(skinY),
+                            static_cast<std::uint8_t>(skinX), alpha }))
+                        << c.name << " at " << x << "," << y;
+                    const int sourceX = c.mirrored ? meterWidth - 1 - x : x;
+                    for (int i = 1; i < meterPictureCount; ++i)
+                        ASSERT_EQ(canvases[static_cast<std::size_t>(i)].at(x, y),
+                            Colour({ static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(sourceX),
+                                static_cast<std::uint8_t>(y), alpha }))
+                            << c.name << " picture " << i << " at " << x << "," << y;
+                }
             }
         }
     }
