@@ -172,19 +172,19 @@ namespace {
         const Rect& panel = backPanelRect;
         paintBevelled(
             skin, panel.x - 10, panel.y - 10, panel.right() + 10, panel.bottom() + 10,
-            [&panel](Point p) { return rectDistance(p, panel, 7, 7); },
+            [](Point p) { return rectDistance(p, backPanelRect, 7, 7); },
             [](int x, int y) {
                 return added(metalAt(x, y), Colour { 1, 1, 1, 0 }, 10);
             },
             3, Relief::Raised, 55);
         paintBevelled(
             skin, panel.x - 5, panel.y - 5, panel.right() + 5, panel.bottom() + 5,
-            [&panel](Point p) { return rectDistance(p, panel, 3, 3); },
+            [](Point p) { return rectDistance(p, backPanelRect, 3, 3); },
             [](int, int) {
                 return Colour { 8, 11, 16, 255 };
             },
             2, Relief::Sunken, 40);
-        const auto line = [&panel](Point p) { return std::fabs(rectDistance(p, panel, 1, 1)) - 0.5f; };
+        const auto line = [](Point p) { return std::fabs(rectDistance(p, backPanelRect, 1, 1)) - 0.5f; };
         paintGlow(
             skin, panel.x - 5, panel.y - 5, panel.right() + 5, panel.bottom() + 5, line, glowCyan, 3, 70);
         fillShape(skin, panel.x - 2, panel.y - 2, panel.right() + 2, panel.bottom() + 2,
@@ -198,8 +198,10 @@ namespace {
         const Rect& strip = scrollStripRect;
         paintBevelled(
             skin, strip.x - 5, strip.y - 5, strip.right() + 5, strip.bottom() + 5,
-            [&strip](Point p) {
-                return rectDistance(p, Rect { strip.x, strip.y, strip.width, strip.height - 1 }, 3, 3);
+            [](Point p) {
+                // One pixel less below: the rim starts soon under the strip.
+                const Rect& r = scrollStripRect;
+                return rectDistance(p, Rect { r.x, r.y, r.width, r.height - 1 }, 3, 3);
             },
             [](int, int) {
                 return Colour { 8, 14, 20, 255 };
