@@ -2,6 +2,7 @@
 #include "visuals/BitmapFont.h"
 
 #include "visuals/FontImage.h"
+#include "visuals/PixelAccess.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +14,6 @@ namespace visuals {
 
 namespace {
 
-    constexpr int bytesPerPixel = 4;
     constexpr char lineFeed = '\n';
     constexpr char tab = '\t';
 
@@ -81,12 +81,12 @@ void BitmapFont::drawClipped(float opacity, int red, int green, int blue, int x,
     for (int j = firstRow; j < endRow; ++j) {
         const std::uint8_t* glyphRow
             = &strip_[static_cast<std::size_t>(j * stripColumns + glyphWidth * glyph)];
-        std::uint8_t* targetRow
-            = pixels + (static_cast<std::size_t>(top + j) * static_cast<std::size_t>(width)) * bytesPerPixel;
+        // Inside the clipped box both coordinates fit the target.
+        const int targetY = static_cast<int>(top + j);
         for (int i = firstColumn; i < endColumn; ++i) {
             if (glyphRow[i] != 0)
                 std::copy(pixel, pixel + bytesPerPixel,
-                    targetRow + static_cast<std::size_t>(left + i) * bytesPerPixel);
+                    pixelAt(pixels, width, static_cast<int>(left + i), targetY));
         }
     }
 }

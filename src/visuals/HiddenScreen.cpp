@@ -2,6 +2,7 @@
 #include "visuals/HiddenScreen.h"
 
 #include "visuals/InfoPanel.h"
+#include "visuals/PixelAccess.h"
 
 #include <cstdlib>
 
@@ -9,8 +10,6 @@ namespace visuals {
 
 namespace {
 
-    constexpr int bytesPerPixel = 4;
-    constexpr std::uint8_t opaque = 255;
     constexpr int noiseMask = 127; // grey levels 0..127
     constexpr int colourMask = 0xFF;
     constexpr float fullOpacity = 1.0f;
@@ -26,11 +25,9 @@ namespace {
         for (int y = 0; y < panelHeight; ++y) {
             for (int x = 0; x < panelWidth; ++x) {
                 const auto grey = static_cast<std::uint8_t>(std::rand() & noiseMask);
-                std::uint8_t* pixel = panel
-                    + (static_cast<std::size_t>(y) * panelWidth + static_cast<std::size_t>(x))
-                        * bytesPerPixel;
+                std::uint8_t* pixel = pixelAt(panel, panelWidth, x, y);
                 pixel[0] = pixel[1] = pixel[2] = grey;
-                pixel[3] = opaque;
+                pixel[alphaByte] = opaque;
             }
         }
     }

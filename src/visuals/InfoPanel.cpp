@@ -3,6 +3,7 @@
 
 #include "skin/Widget.h"
 #include "visuals/HiddenScreen.h"
+#include "visuals/PixelAccess.h"
 
 #include <cctype>
 #include <cmath>
@@ -12,9 +13,6 @@
 namespace visuals {
 
 namespace {
-
-    constexpr int bytesPerPixel = 4;
-    constexpr std::uint8_t opaque = 255;
 
     // Pixels per millisecond of the scroll; single precision on purpose, the
     // scroll's speed is that of the float constant.
@@ -72,20 +70,6 @@ namespace {
             widget->dirty = true;
     }
 
-    std::uint8_t* pixelAt(resources::Pixmap pixels, int width, int x, int y)
-    {
-        return pixels
-            + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x))
-            * bytesPerPixel;
-    }
-
-    void copyColour(std::uint8_t* target, const std::uint8_t* source)
-    {
-        target[0] = source[0];
-        target[1] = source[1];
-        target[2] = source[2];
-    }
-
     // Composers whose name starts with an x get a scroll that the music's level pushes.
     bool usesLevelDrivenTiming(const music::TuneEntry* tune)
     {
@@ -137,7 +121,7 @@ void prepareStripPixmap(Visuals& visuals)
             for (int x = 0; x < stripWidth; ++x) {
                 std::uint8_t* pixel = pixelAt(strip, stripWidth, x, y);
                 pixel[0] = pixel[1] = pixel[2] = 0;
-                pixel[3] = opaque;
+                pixel[alphaByte] = opaque;
             }
         }
     }
@@ -153,7 +137,7 @@ void refreshBackPanel(InfoPanel& panel)
         for (int x = 0; x < panelWidth; ++x) {
             std::uint8_t* pixel = pixelAt(panel.backPanelPixmap, panelWidth, x, y);
             copyColour(pixel, pixelAt(panel.backPicture, panelWidth, x, y));
-            pixel[3] = opaque;
+            pixel[alphaByte] = opaque;
         }
     }
 }
@@ -192,7 +176,7 @@ void maskFigureAndTitle(
             if (frame != nullptr && x < figureWidth && 0 < x + h && x + h < panelWidth) {
                 const std::uint8_t* figurePixel = pixelAt(frame, figureWidth, x, y);
                 // Blue-first into red-first without reordering: the figure's red and blue trade places.
-                if (figurePixel[3] != 0)
+                if (figurePixel[alphaByte] != 0)
                     copyColour(pixelAt(panel, panelWidth, static_cast<int>(x + h), y), figurePixel);
             }
         }
@@ -216,8 +200,8 @@ void drawScrollStrip(Visuals& visuals)
     // The text never reaches the last column, which keeps the strip's colour.
     for (int y = 0; y < stripHeight; ++y) {
         for (int x = 0; x < fadeColumns; ++x) {
-            pixelAt(strip, stripWidth, x, y)[3] = 0;
-            pixelAt(strip, stripWidth, stripWidth - 2 - x, y)[3] = 0;
+            pixelAt(strip, stripWidth, x, y)[alphaByte] = 0;
+            pixelAt(strip, stripWidth, stripWidth - 2 - x, y)[alphaByte] = 0;
         }
     }
 }

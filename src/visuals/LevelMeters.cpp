@@ -3,6 +3,7 @@
 
 #include "resources/Pictures.h"
 #include "skin/Widget.h"
+#include "visuals/PixelAccess.h"
 
 #include <algorithm>
 
@@ -10,8 +11,6 @@ namespace visuals {
 
 namespace {
 
-    constexpr int bytesPerPixel = 4;
-    constexpr std::uint8_t opaque = 255;
     constexpr std::int32_t levelStep = 16; // channel levels per meter picture
     constexpr std::uint32_t leftChannelMask = 0xFFFF;
     constexpr int rightChannelShift = 16;
@@ -40,20 +39,15 @@ namespace {
         const int skinLeft = side == MeterSide::right ? rightMeterX : leftMeterX;
         for (int y = 0; y < meterHeight; ++y) {
             for (int x = 0; x < meterWidth; ++x) {
-                const std::uint8_t* skinPixel = skin
-                    + (static_cast<std::size_t>(meterY + y) * skinWidth
-                          + static_cast<std::size_t>(skinLeft + x))
-                        * bytesPerPixel;
-                const std::size_t at
-                    = (static_cast<std::size_t>(y) * meterWidth + static_cast<std::size_t>(x))
-                    * bytesPerPixel;
+                const std::uint8_t* skinPixel = pixelAt(skin, skinWidth, skinLeft + x, meterY + y);
                 // The unlit picture is the skin itself, turned from blue-first to red-first.
-                pictures[0][at + 0] = skinPixel[2];
-                pictures[0][at + 1] = skinPixel[1];
-                pictures[0][at + 2] = skinPixel[0];
-                const bool shown = skinPixel[3] == opaque && !outsideOutline(side, x, y);
+                std::uint8_t* unlit = pixelAt(pictures[0], meterWidth, x, y);
+                unlit[0] = skinPixel[2];
+                unlit[1] = skinPixel[1];
+                unlit[2] = skinPixel[0];
+                const bool shown = skinPixel[alphaByte] == opaque && !outsideOutline(side, x, y);
                 for (resources::Pixmap picture : pictures)
-                    picture[at + 3] = shown ? opaque : 0;
+                    pixelAt(picture, meterWidth, x, y)[alphaByte] = shown ? opaque : 0;
             }
         }
     }
