@@ -16,6 +16,10 @@ struct Loudness {
     double seconds; // rendered length
 };
 
+// The level every tune of the disk is brought to, and the ceiling its peak stays under (-1 dBFS).
+inline constexpr double diskLevelDecibels = -17.0;
+inline constexpr double diskPeakCeiling = 0.89;
+
 Loudness measureLoudness(const std::vector<std::uint8_t>& moduleBytes);
 
 // Scales the tune's samples so the rendered song sits at targetDecibels RMS with its

@@ -14,8 +14,6 @@
 #include <vector>
 
 namespace {
-constexpr double targetDecibels = -17.0;
-constexpr double peakCeiling = 0.89; // -1 dBFS
 constexpr unsigned maxThreads = 4;
 
 bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
@@ -49,7 +47,8 @@ int main(int argc, char** argv)
             if (!tune)
                 results[index].error = "no module ending";
             else
-                results[index] = composer::levelTune(*tune, targetDecibels, peakCeiling);
+                results[index]
+                    = composer::levelTune(*tune, composer::diskLevelDecibels, composer::diskPeakCeiling);
         }
     };
     const unsigned threadCount = std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads);
