@@ -84,6 +84,9 @@ public:
     // Grabs the screen behind the window if it moved since the last grab,
     // blends the pristine skin over it, and applies the normal region.
     void captureAndBlend();
+    // The colour bytes of the skin into the back buffer, byte 3 cleared (a
+    // step of redraw, public for measuring).
+    void convertSkinToBackBuffer();
 
     // The state the widgets and handlers read.
     EventSlots slots;
@@ -112,7 +115,6 @@ public:
     bool dragging = false;
 
 private:
-    void convertSkinToBackBuffer();
     void close();
 
     platform::WindowSystem& system_;

@@ -1,0 +1,158 @@
+// A forced redraw of a 350 × 368 skin with ten widgets: rendering the widgets,
+// converting the skin into the back buffer, and presenting it (to memory, and
+// on an X display through MIT-SHM and through XPutImage when DISPLAY is set).
+// Run under tests/support/with-xvfb.sh for the X figures; report medians with
+// --benchmark_repetitions=20 --benchmark_report_aggregates_only=true.
+#include "platform/x11/X11Presenter.h"
+#include "platform/x11/X11WindowSystem.h"
+#include "skin/SkinWindow.h"
+#include "skin/Widget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int skinWidth = 350;
+constexpr int skinHeight = 368;
+
+// A window system that only copies what it is given into memory.
+class MemoryWindowSystem final : public platform::WindowSystem {
+public:
+    bool connect() override { return true; }
+    int screenWidth() const override { return 1024; }
+    int screenHeight() const override { return 768; }
+    bool captureScreen(int, int, int, int, std::uint8_t*) override { return true; }
+    platform::WindowHandle createWindow(const platform::WindowDescription&) override { return 1; }
+    void destroyWindow() override { }
+    void show() override { }
+    void hide() override { }
+    void move(int, int) override { }
+    void setShape(const platform::Region&) override { }
+    void present(const std::uint8_t* pixels, int width, int height) override
+    {
+        screen.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        std::memcpy(screen.data(), pixels, screen.size());
+    }
+    void setIcon(const platform::IconImage&) override { }
+    platform::CursorHandle createCursor(const platform::CursorImage&) override { return 1; }
+    void setCursor(platform::CursorHandle) override { }
+    void startTimer(unsigned) override { }
+    bool nextEvent(platform::WindowEvent&) override { return false; }
+    std::vector<std::uint8_t> screen;
+};
+
+struct WidgetSpec {
+    int x, y, width, height, kind;
+};
+
+// Player-like layout: six buttons, two meters, the scroll strip and the panel.
+constexpr WidgetSpec layout[] = {
+    { 98, 150, 13, 26, 4 },
+    { 98, 176, 12, 19, 4 },
+    { 99, 195, 13, 15, 4 },
+    { 101, 209, 17, 24, 4 },
+    { 314, 121, 13, 16, 4 },
+    { 313, 152, 13, 16, 4 },
+    { 60, 130, 16, 120, 3 },
+    { 280, 130, 16, 120, 3 },
+    { 120, 280, 180, 14, 3 },
+    { 120, 130, 150, 140, 3 },
+};
+
+// The skin, the pictures and the window with its widgets.
+struct Scene {
+    explicit Scene(platform::WindowSystem& system)
+        : skin(static_cast<std::size_t>(skinWidth) * skinHeight * 4, 200)
+    {
+        for (const WidgetSpec& spec : layout) {
+            pictures.emplace_back(
+                static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height) * 4, 255);
+            // A transparent pixel now and then, as real pictures have.
+            for (std::size_t index = 3; index < pictures.back().size(); index += 4 * 7)
+                pictures.back()[index] = 0;
+        }
+        window
+            = std::make_unique<skin::SkinWindow>(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        for (std::size_t index = 0; index < std::size(layout); ++index) {
+            const WidgetSpec& spec = layout[index];
+            std::uint8_t* picture = pictures[index].data();
+            widgets.push_back(std::make_unique<skin::Widget>(spec.x, spec.y, spec.width, spec.height,
+                resources::ImageSet { picture, picture, picture }, spec.kind));
+            window->addWidget(*widgets.back());
+        }
+        window->pointerX = 105;
+        window->pointerY = 160; // hovering the first button
+    }
+    std::vector<std::uint8_t> skin;
+    std::vector<std::vector<std::uint8_t>> pictures;
+    std::vector<std::unique_ptr<skin::Widget>> widgets;
+    std::unique_ptr<skin::SkinWindow> window;
+};
+
+void renderWidgets(benchmark::State& state)
+{
+    MemoryWindowSystem system;
+    Scene scene(system);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.window->widgets.renderAll(*scene.window, true));
+}
+BENCHMARK(renderWidgets)->Unit(benchmark::kMicrosecond);
+
+void convertSkin(benchmark::State& state)
+{
+    MemoryWindowSystem system;
+    Scene scene(system);
+    for (auto _ : state) {
+        scene.window->convertSkinToBackBuffer();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(convertSkin)->Unit(benchmark::kMicrosecond);
+
+// render + convert: a forced redraw with no system window to present to.
+void renderAndConvert(benchmark::State& state)
+{
+    MemoryWindowSystem system;
+    Scene scene(system);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.window->redraw(true));
+}
+BENCHMARK(renderAndConvert)->Unit(benchmark::kMicrosecond);
+
+void presentToMemory(benchmark::State& state)
+{
+    MemoryWindowSystem system;
+    Scene scene(system);
+    for (auto _ : state) {
+        scene.window->backBuffer.blitTo(system);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(presentToMemory)->Unit(benchmark::kMicrosecond);
+
+// The X presents need a display; without one they are skipped.
+void presentOnX(benchmark::State& state, platform::X11Presenter::Transport transport)
+{
+    platform::X11WindowSystem system;
+    if (std::getenv("DISPLAY") == nullptr || !system.connect()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    platform::WindowDescription description { 0, 0, skinWidth, skinHeight, "bench", "bench" };
+    system.createWindow(description);
+    system.show();
+    platform::X11Presenter presenter(system.display(), transport);
+    Scene scene(system);
+    for (auto _ : state)
+        presenter.present(system.nativeWindow(), scene.window->backBuffer.bits, skinWidth, skinHeight);
+    state.SetLabel(presenter.usesSharedMemory() ? "MIT-SHM" : "XPutImage");
+}
+BENCHMARK_CAPTURE(presentOnX, sharedMemory, platform::X11Presenter::Transport::automatic)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnX, plain, platform::X11Presenter::Transport::plain)->Unit(benchmark::kMicrosecond);
+
+} // namespace
