@@ -1,6 +1,7 @@
 // The information panel's frame: scroll timing, strip, figure and names.
 #include "visuals/InfoPanel.h"
 
+#include "resources/Pictures.h"
 #include "skin/Widget.h"
 #include "visuals/HiddenScreen.h"
 #include "visuals/PixelAccess.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace visuals {
 
@@ -39,6 +41,7 @@ namespace {
     constexpr int titleMaskRow = 21;
     constexpr int titleMaskLead = 25;
     constexpr char levelDrivenInitial = 'X';
+    constexpr const char* backPictureName = "back.tga";
 
     // Converts toward zero; values no 32-bit int can hold are held at its limits.
     std::int32_t truncateToInt(double value)
@@ -113,6 +116,26 @@ namespace {
 
 } // namespace
 
+void createStripPixmap(Visuals& visuals)
+{
+    if (visuals.panel.stripPixmap == nullptr)
+        visuals.panel.stripPixmap = resources::allocatePixmap(stripWidth, stripHeight);
+    prepareStripPixmap(visuals);
+}
+
+void readPanelPictures(InfoPanel& panel)
+{
+    for (int index = 0; index < figureFrameCount; ++index) {
+        const std::string name = "bot" + std::to_string(index + 1) + ".tga";
+        panel.figureFrames[static_cast<std::size_t>(index)]
+            = resources::loadTga32(name, figureWidth, figureHeight);
+    }
+    panel.backPicture = resources::loadTga24(backPictureName, panelWidth, panelHeight);
+    if (panel.backPanelPixmap == nullptr)
+        panel.backPanelPixmap = resources::allocatePixmap(panelWidth, panelHeight);
+    refreshBackPanel(panel);
+}
+
 void prepareStripPixmap(Visuals& visuals)
 {
     resources::Pixmap strip = visuals.panel.stripPixmap;
@@ -131,12 +154,14 @@ void prepareStripPixmap(Visuals& visuals)
 
 void refreshBackPanel(InfoPanel& panel)
 {
-    if (panel.backPanelPixmap == nullptr || panel.backPicture == nullptr)
+    if (panel.backPanelPixmap == nullptr)
         return;
+    constexpr std::uint8_t black[3] = { 0, 0, 0 };
     for (int y = 0; y < panelHeight; ++y) {
         for (int x = 0; x < panelWidth; ++x) {
             std::uint8_t* pixel = pixelAt(panel.backPanelPixmap, panelWidth, x, y);
-            copyColour(pixel, pixelAt(panel.backPicture, panelWidth, x, y));
+            copyColour(
+                pixel, panel.backPicture != nullptr ? pixelAt(panel.backPicture, panelWidth, x, y) : black);
             pixel[alphaByte] = opaque;
         }
     }

@@ -19,11 +19,20 @@ inline constexpr int panelHeight = 45;
 inline constexpr int figureWidth = 39;
 inline constexpr int figureHeight = 53;
 
-// Creation: every pixel of the strip gets colour 0 and alpha 255, and the text
-// cursor goes to (0, 0). Nothing happens to a null strip.
+// Creation of the strip: allocates stripPixmap unless it exists (it stays null
+// when memory is short), gives every pixel colour 0 and alpha 255 and sets the
+// text cursor to (0, 0).
+void createStripPixmap(Visuals& visuals);
+// The same without the allocation, for a strip the caller provides.
 void prepareStripPixmap(Visuals& visuals);
+// Creation of the back panel's pictures: reads "bot1.tga" to "bot8.tga" with
+// loadTga32 at 39 × 53 and "back.tga" with loadTga24 at 156 × 45 (missing ones
+// stay null after the reader's message), allocates backPanelPixmap and
+// refreshes it.
+void readPanelPictures(InfoPanel& panel);
 // Copies the colour of backPicture into backPanelPixmap with alpha 255 (the
-// panel's refresh at creation and at the start of every frame).
+// panel's refresh at creation and at the start of every frame). Without a
+// background the panel is painted black.
 void refreshBackPanel(InfoPanel& panel);
 
 // The text cursor for scroll position p: the strip's width minus p modulo the

@@ -34,6 +34,21 @@ namespace {
         return y < leftClearBelow || x < leftClearBelow;
     }
 
+    constexpr const char* litPictureNames[] = { "eq_1.tga", "eq_2.tga", "eq_3.tga", "eq_4.tga", "eq_5.tga" };
+    // Picture 0 starts as a copy of the first lit picture; composition turns it into the skin.
+    constexpr const char* unlitPictureName = "eq_1.tga";
+
+    resources::Pixmap readMeterPicture(const char* name)
+    {
+        return resources::loadTga24(name, meterWidth, meterHeight);
+    }
+
+    void readLitPictures(MeterPictures& pictures)
+    {
+        for (int index = 1; index < meterPictureCount; ++index)
+            pictures[static_cast<std::size_t>(index)] = readMeterPicture(litPictureNames[index - 1]);
+    }
+
     void composeMeter(MeterPictures& pictures, const std::uint8_t* skin, MeterSide side)
     {
         const int skinLeft = side == MeterSide::right ? rightMeterX : leftMeterX;
@@ -81,6 +96,22 @@ namespace {
     }
 
 } // namespace
+
+MeterPictures readRightMeterPictures()
+{
+    MeterPictures pictures {};
+    readLitPictures(pictures);
+    pictures[0] = readMeterPicture(unlitPictureName);
+    return pictures;
+}
+
+MeterPictures readLeftMeterPictures()
+{
+    MeterPictures pictures {};
+    pictures[0] = readMeterPicture(unlitPictureName);
+    readLitPictures(pictures);
+    return pictures;
+}
 
 int composeRightMeter(MeterPictures& pictures, const std::uint8_t* skin)
 {

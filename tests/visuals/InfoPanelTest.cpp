@@ -276,6 +276,7 @@ namespace {
         rig.visuals.hooks.currentTune = [] { return static_cast<const music::TuneEntry*>(nullptr); };
         rig.frameAt(100);
         rig.frameAt(900);
+        EXPECT_EQ(rig.panelPixels.at(80, 40), Colour({ 0, 0, 0, 255 })); // no background: black
         EXPECT_TRUE(rig.panelWidget.dirty);
         EXPECT_EQ(rig.visuals.font.textCursorX, 0);
         updateInfoPanel(nullptr, 0);
