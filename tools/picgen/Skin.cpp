@@ -253,8 +253,9 @@ Canvas paintSkinBody()
     paintStripSlot(skin);
     for (const Point rivet : { Point { 70, 262 }, Point { 70, 312 }, Point { 280, 262 }, Point { 280, 312 } })
         paintRivet(skin, rivet);
-    engravePixelText(skin, 56, 351, "L", 1.0f);
-    engravePixelText(skin, 290, 351, "R", 1.0f);
+    // Channel marks beside the meters, printed in the glow colour.
+    drawPixelText(skin, 57, 351, "L", Colour { 80, 165, 210, 255 }, 1);
+    drawPixelText(skin, 290, 351, "R", Colour { 80, 165, 210, 255 }, 1);
     paintMeterPods(skin);
     return skin;
 }
