@@ -85,7 +85,8 @@ namespace {
         return panning;
     }
 
-    std::vector<modwriter::Instrument> makeInstruments(const Style& style, std::uint64_t seed)
+    std::vector<modwriter::Instrument> makeInstruments(
+        const Style& style, const Layout& layout, std::uint64_t seed)
     {
         const double toneRate = style.lead.cycleLength * middleCHz;
         const double drumRate = 2.0 * toneRate;
@@ -105,11 +106,19 @@ namespace {
             makeTone("lead", style.lead),
             makeTone("counter", style.counter),
         };
+        auto instrument = [&instruments](int number) -> modwriter::Instrument& {
+            return instruments[static_cast<std::size_t>(number - 1)];
+        };
+        // The Amiga's arpeggio chords play at the sample's own volume (the cell has no room for one).
+        if (style.target == Target::Amiga)
+            instrument(layout.chords).sample.volume = 34;
         if (style.output == Output::Stereo) {
-            instruments[3].sample.panning = 168;
-            instruments[4].sample.panning = 168;
-            instruments[6].sample.panning = 88;
-            instruments[10].sample.panning = 152;
+            instrument(layout.closedHat).sample.panning = 168;
+            instrument(layout.openHat).sample.panning = 168;
+            instrument(layout.shaker).sample.panning = 88;
+            instrument(layout.counter).sample.panning = 152;
+            // In XM the counter voice drifts across the middle as each note rings.
+            instrument(layout.counter).panningEnvelope = { { { 0, 24 }, { 40, 40 }, { 96, 30 } }, -1 };
         }
         return instruments;
     }
@@ -143,7 +152,7 @@ std::optional<ComposedTune> composeTune(const music::TuneEntry& entry)
     song.initialSpeed = style.speed;
     song.initialTempo = style.tempo;
     song.channelPanning = channelPanning(style, layout);
-    song.instruments = makeInstruments(style, seedOf(fileName));
+    song.instruments = makeInstruments(style, layout, seedOf(fileName));
 
     Random motifs = random.fork(1);
     const Motif verseMotif = makeMotif(style, motifs, 0);
