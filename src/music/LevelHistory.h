@@ -8,11 +8,14 @@
 namespace music {
 
 // Keeps the last `capacityFrames` stereo frames a module rendered, indexed by
-// their frame number on the output. Used under the engine's lock only.
+// their frame number on the output, with the peak of every aligned chunk of
+// frames so a level reads a few chunk peaks instead of every frame. Used under
+// the engine's lock only.
 class LevelHistory {
 public:
     // Well beyond any sink queue (100 ms) plus the 20 ms window.
     static constexpr std::uint64_t capacityFrames = 32768;
+    static constexpr std::uint64_t chunkFrames = 32;
 
     // Records frames [firstFrame, firstFrame + frames). A gap since the last
     // append starts a new run: frames before it count as silence.
@@ -22,7 +25,15 @@ public:
     std::uint32_t peakLevel(std::uint64_t endFrame, std::uint64_t windowFrames) const;
 
 private:
-    std::array<std::int16_t, capacityFrames * 2> samples_ {};
+    struct Peak {
+        std::uint16_t left = 0;
+        std::uint16_t right = 0;
+    };
+    // Exact peak of frames [first, last), which lie within one chunk.
+    Peak scanFrames(std::uint64_t first, std::uint64_t last) const;
+
+    std::array<Peak, capacityFrames> frames_ {}; // sample magnitudes, 0..32768
+    std::array<Peak, capacityFrames / chunkFrames> chunks_ {};
     std::uint64_t runStart_ = 0; // first frame of the current run
     std::uint64_t runEnd_ = 0; // one past the last frame held
 };

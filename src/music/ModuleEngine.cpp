@@ -174,17 +174,31 @@ void ModuleEngine::renderLocked(std::span<std::int16_t> stereo)
         framesRendered_ += frames;
         return;
     }
-    channelBuffer_.resize(stereo.size());
-    mixBuffer_.assign(stereo.size(), 0);
+    ModuleChannel* only = nullptr;
+    int playingCount = 0;
     for (auto& [handle, channel] : channels_) {
-        if (!channel->playing)
-            continue;
-        channel->render(sampleRate_, channelBuffer_);
-        channel->history.append(framesRendered_, channelBuffer_);
-        for (std::size_t index = 0; index < channelBuffer_.size(); ++index)
-            mixBuffer_[index] += channelBuffer_[index];
+        if (channel->playing) {
+            only = channel.get();
+            ++playingCount;
+        }
     }
-    std::transform(mixBuffer_.begin(), mixBuffer_.end(), stereo.begin(), clampToSample);
+    if (playingCount == 1) {
+        // The usual case: one module, rendered straight into the block.
+        only->render(sampleRate_, stereo);
+        only->history.append(framesRendered_, stereo);
+    } else {
+        channelBuffer_.resize(stereo.size());
+        mixBuffer_.assign(stereo.size(), 0);
+        for (auto& [handle, channel] : channels_) {
+            if (!channel->playing)
+                continue;
+            channel->render(sampleRate_, channelBuffer_);
+            channel->history.append(framesRendered_, channelBuffer_);
+            for (std::size_t index = 0; index < channelBuffer_.size(); ++index)
+                mixBuffer_[index] += channelBuffer_[index];
+        }
+        std::transform(mixBuffer_.begin(), mixBuffer_.end(), stereo.begin(), clampToSample);
+    }
     if (frames > 0) {
         lastLeft_ = stereo[(frames - 1) * channels];
         lastRight_ = stereo[(frames - 1) * channels + 1];
