@@ -1,6 +1,8 @@
 // A small program for the X tests: shows a synthetic skin with a test button
 // in a skin window and prints the events it sees, one line each.
 //   skin_window_probe             the window
+// A window in the top-left corner stands in for a tray icon: a right-button
+// release there hides the skin window, a left-button release shows it.
 //   skin_window_probe message     a message box with a Windows-1252 text
 #include "platform/MessageBox.h"
 #include "platform/x11/X11MessageBox.h"
@@ -23,6 +25,7 @@ constexpr int buttonX = 150;
 constexpr int buttonY = 150;
 constexpr int buttonWidth = 40;
 constexpr int buttonHeight = 30;
+constexpr unsigned trayIconSize = 24;
 
 // Blue-first skin: grey opaque middle, a half-transparent red ring, a
 // transparent edge.
@@ -77,6 +80,36 @@ void onDragFinished(void* argument, std::uint32_t)
     std::fflush(stdout);
 }
 
+// A stand-in tray icon: a small window of its own in the corner whose button
+// releases reach the skin window as tray messages through the shared loop.
+void addTrayStandIn(platform::X11WindowSystem& system)
+{
+    Display* display = system.display();
+    const Window tray = XCreateSimpleWindow(
+        display, DefaultRootWindow(display), 0, 0, trayIconSize, trayIconSize, 0, 0, WhitePixel(display, 0));
+    XSelectInput(display, tray, ButtonPressMask | ButtonReleaseMask);
+    XStoreName(display, tray, "probe tray");
+    XMapWindow(display, tray);
+    system.watchWindow(tray, [](const XEvent& event, platform::WindowEvent& out) {
+        if (event.type != ButtonRelease)
+            return false;
+        out.type = platform::WindowEventType::trayMessage;
+        out.trayParameter
+            = event.xbutton.button == Button1 ? platform::trayLeftButtonUp : platform::trayRightButtonUp;
+        return true;
+    });
+}
+
+void onTrayMessage(skin::SkinWindow& window, std::uint32_t parameter)
+{
+    std::printf("tray %u\n", parameter);
+    std::fflush(stdout);
+    if (parameter == platform::trayRightButtonUp)
+        window.hide();
+    else
+        window.show();
+}
+
 // An arrow-ish pointer: a filled triangle, hot spot at its tip.
 platform::CursorImage makeCursor()
 {
@@ -122,6 +155,9 @@ int main(int argumentCount, char** arguments)
     window.setEventSlot(1, onClosing, nullptr, skin::windowClosing);
     window.setEventSlot(2, onDragFinished, &window, skin::windowDragFinished);
     system.setCursor(system.createCursor(makeCursor()));
+    window.setTrayMessageHandler(onTrayMessage);
+    if (system.connect())
+        addTrayStandIn(system);
 
     switch (window.run()) {
     case skin::RunResult::noDisplay:

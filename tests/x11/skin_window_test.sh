@@ -2,11 +2,14 @@
 # End-to-end check of the skin window on the X display of with-xvfb.sh (root
 # colour #3060a0): placement, shape, blend, a button click, right-button
 # drags (with a release outside the window) and closing.
-# Usage: skin_window_test.sh PROBE CLOSE_WINDOW
+# Also the pointer shape, and a watched extra window (a stand-in tray icon)
+# whose releases reach the window as tray messages that hide and show it.
+# Usage: skin_window_test.sh PROBE CLOSE_WINDOW CURSOR_INFO
 set -euo pipefail
 
 probe="$1"
 close_window="$2"
+cursor_info="$3"
 work=$(mktemp -d)
 probe_pid=""
 cleanup() {
@@ -114,6 +117,22 @@ wait_for said_times "drag-finished 387 230" 2 || fail "drag in place did not fin
 sleep 0.3
 shot
 expect_pixel $((387 + 15)) $((230 + 100)) "$(blend 128 "200,40,40" "$new_rgb")" "ring shown again"
+
+# The probe's pointer: 32 × 32 with its hot spot at (1, 1).
+xdotool mousemove $((387 + 120)) $((230 + 120))
+sleep 0.1
+[ "$("$cursor_info")" = "32 32 1 1" ] || fail "pointer shape is $("$cursor_info")"
+
+# Tray messages through the shared event loop: right release hides, left shows.
+map_state() { xwininfo -id "$window" | awk '/Map State/ {print $NF}'; }
+xdotool mousemove 5 5 click 3
+wait_for said "tray 517" || fail "no right-button tray message"
+sleep 0.2
+[ "$(map_state)" = IsUnMapped ] || fail "window not hidden: $(map_state)"
+xdotool click 1
+wait_for said "tray 514" || fail "no left-button tray message"
+sleep 0.2
+[ "$(map_state)" = IsViewable ] || fail "window not shown again: $(map_state)"
 
 # Closing the window raises event 8 and ends the loop.
 "$close_window" "$window"
