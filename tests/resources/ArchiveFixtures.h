@@ -5,6 +5,7 @@
 #include "resources/ArchiveWriter.h"
 #include "resources/DataArchive.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,7 +52,8 @@ inline Bytes tgaFile(const Bytes& pixelBytes)
 {
     Bytes file(18, 0);
     file[2] = 2; // uncompressed true colour
-    file.insert(file.end(), pixelBytes.begin(), pixelBytes.end());
+    file.resize(18 + pixelBytes.size());
+    std::copy(pixelBytes.begin(), pixelBytes.end(), file.begin() + 18);
     return file;
 }
 

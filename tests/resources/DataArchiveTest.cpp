@@ -192,6 +192,8 @@ TEST(ArchiveMagic, OnlyTheExactLinePasses)
 {
     const std::string line(resources::archiveMagicLine);
     const std::string bare = line.substr(0, line.size() - 1);
+    std::string capital = line;
+    capital[0] = 'F';
     auto withTail = [](std::string head) {
         Bytes bytes = bytesOf(head);
         bytes.insert(bytes.end(), { 0xAB, 0xCD, 0, 0 });
@@ -203,7 +205,7 @@ TEST(ArchiveMagic, OnlyTheExactLinePasses)
         { "no line feed", bytesOf(bare), false },
         { "no line feed, more text", withTail(bare + "!!!\n"), false },
         { "carriage return before the line feed", withTail(bare + "\r\n"), false },
-        { "capital letter", withTail("F" + line.substr(1)), false },
+        { "capital letter", withTail(capital), false },
         { "empty file", {}, false },
         { "blank first line", withTail("\n" + line), false },
     };
