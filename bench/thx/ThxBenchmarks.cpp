@@ -12,8 +12,8 @@ namespace {
 
 using namespace thx;
 
-ThxPlayListEntry entry(int waveform, int note, int command1 = 0, int parameter1 = 0, int command2 = 0,
-    int parameter2 = 0)
+ThxPlayListEntry entry(
+    int waveform, int note, int command1 = 0, int parameter1 = 0, int command2 = 0, int parameter2 = 0)
 {
     return ThxPlayListEntry { note, 0, waveform, command1, command2, parameter1, parameter2 };
 }
@@ -65,7 +65,7 @@ ThxSong busySong()
     song.positions[3].transpose = { -3, -3, -3, 0 };
     song.instruments = {
         ThxInstrument {},
-        instrument(5, { entry(1, 1, 4, 0x10), entry(0, 13) , entry(0, 1) }),
+        instrument(5, { entry(1, 1, 4, 0x10), entry(0, 13), entry(0, 1) }),
         instrument(5, { entry(3, 1, 4, 0x11, 3, 20), entry(0, 1, 1, 2) }),
         instrument(3, { entry(2, 1), entry(0, 5), entry(0, 8), entry(0, 1, 5, 0) }),
         instrument(2, { entry(4, 30, 0, 40), entry(4, 20, 4, 0x10), entry(1, 1) }),
@@ -110,8 +110,8 @@ void BM_RenderOneMinute(benchmark::State& state)
         }
         benchmark::DoNotOptimize(block.data());
     }
-    state.counters["realtime_x"] = benchmark::Counter(60.0 * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["realtime_x"]
+        = benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderOneMinute)->Arg(0)->Arg(1)->ArgName("interpolate")->Unit(benchmark::kMillisecond);
 

@@ -8,15 +8,15 @@ namespace thx {
 
 namespace {
 
-constexpr int lowestRate = 8000;
-constexpr int highestRate = 192000;
-constexpr float colourClock = 3579545.25f; // the wave buffer plays at colourClock / period Hz
-constexpr float fixedOne = 65536.0f; // 1.0 in 16.16 fixed point
-constexpr std::int32_t bufferEnd = waveBufferLength << 16; // 640.0
-constexpr std::int32_t lastSample = bufferEnd - 1;
-constexpr int sixteenBitGain = 64;
-constexpr int eightBitShift = 2;
-constexpr int eightBitMiddle = 128;
+    constexpr int lowestRate = 8000;
+    constexpr int highestRate = 192000;
+    constexpr float colourClock = 3579545.25f; // the wave buffer plays at colourClock / period Hz
+    constexpr float fixedOne = 65536.0f; // 1.0 in 16.16 fixed point
+    constexpr std::int32_t bufferEnd = waveBufferLength << 16; // 640.0
+    constexpr std::int32_t lastSample = bufferEnd - 1;
+    constexpr int sixteenBitGain = 64;
+    constexpr int eightBitShift = 2;
+    constexpr int eightBitMiddle = 128;
 
 } // namespace
 
@@ -27,7 +27,8 @@ bool MixingOutput::configure(int rate, int bits, int blockFrames, float boostFac
     sampleRate = rate;
     bitsPerSample = bits;
     framesPerBlock = blockFrames;
-    mixBuffer.assign(static_cast<std::size_t>(rate) * static_cast<std::size_t>(blockFrames) / framesPerSecond, 0);
+    mixBuffer.assign(
+        static_cast<std::size_t>(rate) * static_cast<std::size_t>(blockFrames) / framesPerSecond, 0);
     return setBoost(0, boostFactor);
 }
 
@@ -122,7 +123,8 @@ std::size_t MixingOutput::mixVoices(int count, std::size_t cursor)
                     const std::int64_t fraction = position & 0xFFFF;
                     const std::int64_t here = row[static_cast<std::size_t>(wave[index] + 128)];
                     const std::int64_t next = row[static_cast<std::size_t>(wave[index + 1] + 128)];
-                    out[done + j] += static_cast<std::int32_t>((here * (65536 - fraction) + next * fraction) >> 16);
+                    out[done + j]
+                        += static_cast<std::int32_t>((here * (65536 - fraction) + next * fraction) >> 16);
                     position += step;
                 }
             } else {

@@ -9,40 +9,40 @@ namespace thx {
 
 namespace {
 
-constexpr int fullVolume = 64;
-constexpr int initialSpeed = 6;
+    constexpr int fullVolume = 64;
+    constexpr int initialSpeed = 6;
 
-// Track commands.
-enum TrackCommand : int {
-    positionHundreds = 0,
-    portamentoUp = 1,
-    portamentoDown = 2,
-    tonePortamento = 3,
-    tonePortamentoVolumeSlide = 5,
-    squareWidth = 9,
-    volumeSlide = 10,
-    positionJumpCommand = 11,
-    volumeCommand = 12,
-    stepJump = 13,
-    extendedCommand = 14,
-    speedCommand = 15,
-};
+    // Track commands.
+    enum TrackCommand : int {
+        positionHundreds = 0,
+        portamentoUp = 1,
+        portamentoDown = 2,
+        tonePortamento = 3,
+        tonePortamentoVolumeSlide = 5,
+        squareWidth = 9,
+        volumeSlide = 10,
+        positionJumpCommand = 11,
+        volumeCommand = 12,
+        stepJump = 13,
+        extendedCommand = 14,
+        speedCommand = 15,
+    };
 
-// Sub-commands of command 14, in the parameter's high nibble.
-enum ExtendedCommand : int {
-    fineSlideUp = 1,
-    fineSlideDown = 2,
-    vibratoControl = 4,
-    fineVolumeUp = 10,
-    fineVolumeDown = 11,
-    noteCut = 12,
-    noteDelay = 13,
-};
+    // Sub-commands of command 14, in the parameter's high nibble.
+    enum ExtendedCommand : int {
+        fineSlideUp = 1,
+        fineSlideDown = 2,
+        vibratoControl = 4,
+        fineVolumeUp = 10,
+        fineVolumeDown = 11,
+        noteCut = 12,
+        noteDelay = 13,
+    };
 
-// Position jumps build decimal numbers (command 0 then 11, possibly on every
-// voice and every frame at speed 0). Any value at or beyond the position count
-// means "restart", so the number is held here instead of overflowing.
-constexpr int jumpTargetLimit = 1 << 20;
+    // Position jumps build decimal numbers (command 0 then 11, possibly on every
+    // voice and every frame at speed 0). Any value at or beyond the position count
+    // means "restart", so the number is held here instead of overflowing.
+    constexpr int jumpTargetLimit = 1 << 20;
 
 } // namespace
 
@@ -124,12 +124,15 @@ void ThxReplayer::playFrame()
             // An empty position list plays track 0 untransposed on every voice.
             const int count = static_cast<int>(song.positions.size());
             const ThxPosition none {};
-            const ThxPosition& current = position < count ? song.positions[static_cast<std::size_t>(position)] : none;
+            const ThxPosition& current
+                = position < count ? song.positions[static_cast<std::size_t>(position)] : none;
             const int following = position + 1 < count ? position + 1 : 0;
-            const ThxPosition& next = following < count ? song.positions[static_cast<std::size_t>(following)] : none;
+            const ThxPosition& next
+                = following < count ? song.positions[static_cast<std::size_t>(following)] : none;
             for (int v = 0; v < voiceCount; ++v) {
                 voices[static_cast<std::size_t>(v)].track = current.track[static_cast<std::size_t>(v)];
-                voices[static_cast<std::size_t>(v)].transpose = current.transpose[static_cast<std::size_t>(v)];
+                voices[static_cast<std::size_t>(v)].transpose
+                    = current.transpose[static_cast<std::size_t>(v)];
                 voices[static_cast<std::size_t>(v)].nextTrack = next.track[static_cast<std::size_t>(v)];
             }
             newPosition = 0;
@@ -355,8 +358,10 @@ void ThxReplayer::startNote(int voiceIndex, const ThxInstrument& instrument)
     voice.filterSpeed = instrument.filterSpeed;
     // Filter limits beyond the 63 wave sets (filterLower may be up to 127) are
     // held at the last set, so a sweep never selects a set outside the block.
-    const int filterLower = std::clamp(instrument.filterLower, waves::lowestFilterPosition, waves::highestFilterPosition);
-    const int filterUpper = std::clamp(instrument.filterUpper, waves::lowestFilterPosition, waves::highestFilterPosition);
+    const int filterLower
+        = std::clamp(instrument.filterLower, waves::lowestFilterPosition, waves::highestFilterPosition);
+    const int filterUpper
+        = std::clamp(instrument.filterUpper, waves::lowestFilterPosition, waves::highestFilterPosition);
     voice.filterMin = std::min(filterLower, filterUpper);
     voice.filterMax = std::max(filterLower, filterUpper);
     voice.filterPosition = waves::plainFilterPosition;

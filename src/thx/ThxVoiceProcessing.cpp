@@ -10,63 +10,63 @@ namespace thx {
 
 namespace {
 
-constexpr int fullVolume = 64;
-constexpr int volumeShift = 6; // volumes are 0..64, so each product is shifted by 6
-constexpr int widestSquare = 32; // square widths fold around 32 (half low, half high)
-constexpr int noiseOffsetMask = 0x4FE; // an even offset of at most 1278 into the noise
+    constexpr int fullVolume = 64;
+    constexpr int volumeShift = 6; // volumes are 0..64, so each product is shifted by 6
+    constexpr int widestSquare = 32; // square widths fold around 32 (half low, half high)
+    constexpr int noiseOffsetMask = 0x4FE; // an even offset of at most 1278 into the noise
 
-// Play-list commands.
-enum PlayListCommand : int {
-    setFilter = 0,
-    slideUp = 1,
-    slideDown = 2,
-    setSquare = 3,
-    toggleSweeps = 4,
-    jumpInPlayList = 5,
-    setVolume = 6,
-    setPlayListSpeed = 7,
-};
+    // Play-list commands.
+    enum PlayListCommand : int {
+        setFilter = 0,
+        slideUp = 1,
+        slideDown = 2,
+        setSquare = 3,
+        toggleSweeps = 4,
+        jumpInPlayList = 5,
+        setVolume = 6,
+        setPlayListSpeed = 7,
+    };
 
-constexpr int nibbleDown = 15; // a sweep nibble of 15 starts the sweep downwards
+    constexpr int nibbleDown = 15; // a sweep nibble of 15 starts the sweep downwards
 
-// Period offsets and slides accumulate every frame; beyond this size the
-// clamped period no longer changes, so they are held here instead of
-// overflowing in a song that slides for hours.
-constexpr int accumulatedPeriodLimit = 1 << 24;
+    // Period offsets and slides accumulate every frame; beyond this size the
+    // clamped period no longer changes, so they are held here instead of
+    // overflowing in a song that slides for hours.
+    constexpr int accumulatedPeriodLimit = 1 << 24;
 
-int holdAccumulated(int value)
-{
-    return std::clamp(value, -accumulatedPeriodLimit, accumulatedPeriodLimit);
-}
-
-int holdFilterPosition(int position)
-{
-    return std::clamp(position, waves::lowestFilterPosition, waves::highestFilterPosition);
-}
-
-// Moves a sweep position one step: at either limit the direction reverses,
-// unless the sweep has just started at that limit.
-void sweepStep(int& sweepPosition, int& direction, int& skipReverse, int minimum, int maximum)
-{
-    if (sweepPosition == minimum || sweepPosition == maximum) {
-        if (skipReverse)
-            skipReverse = 0;
-        else
-            direction = -direction;
+    int holdAccumulated(int value)
+    {
+        return std::clamp(value, -accumulatedPeriodLimit, accumulatedPeriodLimit);
     }
-    sweepPosition += direction;
-}
 
-void startSweep(int sweepPosition, int& direction, int& skipReverse, int minimum, int maximum)
-{
-    if (sweepPosition <= minimum) {
-        skipReverse = 1;
-        direction = 1;
-    } else if (sweepPosition >= maximum) {
-        skipReverse = 1;
-        direction = -1;
+    int holdFilterPosition(int position)
+    {
+        return std::clamp(position, waves::lowestFilterPosition, waves::highestFilterPosition);
     }
-}
+
+    // Moves a sweep position one step: at either limit the direction reverses,
+    // unless the sweep has just started at that limit.
+    void sweepStep(int& sweepPosition, int& direction, int& skipReverse, int minimum, int maximum)
+    {
+        if (sweepPosition == minimum || sweepPosition == maximum) {
+            if (skipReverse)
+                skipReverse = 0;
+            else
+                direction = -direction;
+        }
+        sweepPosition += direction;
+    }
+
+    void startSweep(int sweepPosition, int& direction, int& skipReverse, int minimum, int maximum)
+    {
+        if (sweepPosition <= minimum) {
+            skipReverse = 1;
+            direction = 1;
+        } else if (sweepPosition >= maximum) {
+            skipReverse = 1;
+            direction = -1;
+        }
+    }
 
 } // namespace
 
@@ -88,7 +88,8 @@ void ThxReplayer::updateVoice(int voiceIndex)
     applyHardCut(voice);
     applyNoteCut(voice);
     applyEnvelope(voice);
-    voice.noteVolume = std::clamp(voice.noteVolume + voice.volumeSlideUp - voice.volumeSlideDown, 0, fullVolume);
+    voice.noteVolume
+        = std::clamp(voice.noteVolume + voice.volumeSlideUp - voice.volumeSlideDown, 0, fullVolume);
     applyPortamento(voice);
     applyVibrato(voice);
     applyPlayList(voice, voiceIndex);
@@ -210,7 +211,8 @@ void ThxReplayer::applyVibrato(ThxVoice& voice)
         return;
     }
     // The shift rounds toward minus infinity: -255 * 15 >> 7 is -30.
-    voice.vibratoOffset = (vibratoTable[static_cast<std::size_t>(voice.vibratoPosition)] * voice.vibratoDepth) >> 7;
+    voice.vibratoOffset
+        = (vibratoTable[static_cast<std::size_t>(voice.vibratoPosition)] * voice.vibratoDepth) >> 7;
     voice.periodChanged = 1;
     voice.vibratoPosition = (voice.vibratoPosition + voice.vibratoSpeed) & (vibratoTableLength - 1);
 }
@@ -332,7 +334,8 @@ void ThxReplayer::chooseWaveSource(ThxVoice& voice)
         voice.waveSource = squareSource;
         break;
     default:
-        voice.waveSource = block + setStart + waves::noiseOffset + static_cast<std::size_t>(noiseSeed & noiseOffsetMask);
+        voice.waveSource
+            = block + setStart + waves::noiseOffset + static_cast<std::size_t>(noiseSeed & noiseOffsetMask);
         noiseSeed = nextNoiseSeed(noiseSeed);
         break;
     }
@@ -340,7 +343,8 @@ void ThxReplayer::chooseWaveSource(ThxVoice& voice)
 
 void ThxReplayer::computePeriodAndVolume(ThxVoice& voice)
 {
-    const int note = voice.fixedNote ? voice.playListNote : voice.trackNote + voice.transpose + voice.playListNote - 1;
+    const int note
+        = voice.fixedNote ? voice.playListNote : voice.trackNote + voice.transpose + voice.playListNote - 1;
     voice.framePeriod = notePeriod(note);
     if (!voice.fixedNote)
         voice.framePeriod += voice.periodOffset;

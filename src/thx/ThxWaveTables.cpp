@@ -9,80 +9,82 @@ namespace thx {
 
 namespace {
 
-using Samples = std::span<std::int8_t>;
+    using Samples = std::span<std::int8_t>;
 
-constexpr int sampleMin = -128;
-constexpr int sampleMax = 127;
+    constexpr int sampleMin = -128;
+    constexpr int sampleMax = 127;
 
-void buildSawtooth(Samples out)
-{
-    const int length = static_cast<int>(out.size());
-    const int step = 256 / (length - 1);
-    for (int i = 0; i < length; ++i)
-        out[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(sampleMin + i * step);
-}
-
-void buildTriangle(Samples out)
-{
-    const int quarter = static_cast<int>(out.size()) / 4;
-    const int delta = 128 / quarter;
-    std::vector<int> half;
-    for (int i = 0; i < quarter; ++i)
-        half.push_back(i * delta);
-    half.push_back(sampleMax);
-    for (int i = 1; i < quarter; ++i)
-        half.push_back(128 - i * delta);
-    // The falling half mirrors the rising one; the peak 127 becomes -128, not -127.
-    for (std::size_t i = 0; i < half.size(); ++i) {
-        out[i] = static_cast<std::int8_t>(half[i]);
-        out[half.size() + i] = static_cast<std::int8_t>(half[i] == sampleMax ? sampleMin : -half[i]);
+    void buildSawtooth(Samples out)
+    {
+        const int length = static_cast<int>(out.size());
+        const int step = 256 / (length - 1);
+        for (int i = 0; i < length; ++i)
+            out[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(sampleMin + i * step);
     }
-}
 
-void buildSquare(Samples out, int number)
-{
-    const int lowSamples = waves::longestCycle - 2 - 2 * number;
-    for (int i = 0; i < waves::longestCycle; ++i)
-        out[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(i < lowSamples ? sampleMin : sampleMax);
-}
-
-template <typename Value> Value clampSample(Value value)
-{
-    return std::clamp(value, static_cast<Value>(sampleMin), static_cast<Value>(sampleMax));
-}
-
-// A state-variable filter run over one cycle twice: a warm-up pass, then an
-// output pass that writes the low-pass and the high-pass result. The mix of
-// float and double rounding is deliberate: it fixes every table byte.
-void filterCycle(std::span<const std::int8_t> in, Samples lowOut, Samples highOut, double coefficient)
-{
-    float band = 0.0f;
-    double low = 0.0;
-    for (const std::int8_t x : in) {
-        const double high = clampSample(x - static_cast<double>(band) - low);
-        band = clampSample(static_cast<float>(band + coefficient * high));
-        low = clampSample(low + coefficient * band);
+    void buildTriangle(Samples out)
+    {
+        const int quarter = static_cast<int>(out.size()) / 4;
+        const int delta = 128 / quarter;
+        std::vector<int> half;
+        for (int i = 0; i < quarter; ++i)
+            half.push_back(i * delta);
+        half.push_back(sampleMax);
+        for (int i = 1; i < quarter; ++i)
+            half.push_back(128 - i * delta);
+        // The falling half mirrors the rising one; the peak 127 becomes -128, not -127.
+        for (std::size_t i = 0; i < half.size(); ++i) {
+            out[i] = static_cast<std::int8_t>(half[i]);
+            out[half.size() + i] = static_cast<std::int8_t>(half[i] == sampleMax ? sampleMin : -half[i]);
+        }
     }
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        const double high = clampSample(static_cast<float>(in[i] - static_cast<double>(band) - low));
-        band = clampSample(static_cast<float>(band + coefficient * high));
-        low = clampSample(low + coefficient * band);
-        lowOut[i] = static_cast<std::int8_t>(static_cast<int>(low));
-        highOut[i] = static_cast<std::int8_t>(static_cast<int>(high));
-    }
-}
 
-// The 45 waveforms of a set as (offset, length) pairs in set order.
-template <typename Visit> void forEachWaveform(Visit visit)
-{
-    for (int group = 0; group < 2; ++group)
-        for (int waveLength = 0; waveLength < waves::waveLengthCount; ++waveLength)
-            visit(group * waves::groupBytes + waves::cycleOffset(waveLength), std::size_t { 4 } << waveLength);
-    for (int square = 0; square < waves::squareCount; ++square)
-        visit(waves::squareOffset + static_cast<std::size_t>(square) * waves::longestCycle,
-            std::size_t { waves::longestCycle });
-    visit(waves::noiseOffset, std::size_t { waves::noiseLength });
-}
+    void buildSquare(Samples out, int number)
+    {
+        const int lowSamples = waves::longestCycle - 2 - 2 * number;
+        for (int i = 0; i < waves::longestCycle; ++i)
+            out[static_cast<std::size_t>(i)]
+                = static_cast<std::int8_t>(i < lowSamples ? sampleMin : sampleMax);
+    }
+
+    template <typename Value> Value clampSample(Value value)
+    {
+        return std::clamp(value, static_cast<Value>(sampleMin), static_cast<Value>(sampleMax));
+    }
+
+    // A state-variable filter run over one cycle twice: a warm-up pass, then an
+    // output pass that writes the low-pass and the high-pass result. The mix of
+    // float and double rounding is deliberate: it fixes every table byte.
+    void filterCycle(std::span<const std::int8_t> in, Samples lowOut, Samples highOut, double coefficient)
+    {
+        float band = 0.0f;
+        double low = 0.0;
+        for (const std::int8_t x : in) {
+            const double high = clampSample(x - static_cast<double>(band) - low);
+            band = clampSample(static_cast<float>(band + coefficient * high));
+            low = clampSample(low + coefficient * band);
+        }
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const double high = clampSample(static_cast<float>(in[i] - static_cast<double>(band) - low));
+            band = clampSample(static_cast<float>(band + coefficient * high));
+            low = clampSample(low + coefficient * band);
+            lowOut[i] = static_cast<std::int8_t>(static_cast<int>(low));
+            highOut[i] = static_cast<std::int8_t>(static_cast<int>(high));
+        }
+    }
+
+    // The 45 waveforms of a set as (offset, length) pairs in set order.
+    template <typename Visit> void forEachWaveform(Visit visit)
+    {
+        for (int group = 0; group < 2; ++group)
+            for (int waveLength = 0; waveLength < waves::waveLengthCount; ++waveLength)
+                visit(group * waves::groupBytes + waves::cycleOffset(waveLength),
+                    std::size_t { 4 } << waveLength);
+        for (int square = 0; square < waves::squareCount; ++square)
+            visit(waves::squareOffset + static_cast<std::size_t>(square) * waves::longestCycle,
+                std::size_t { waves::longestCycle });
+        visit(waves::noiseOffset, std::size_t { waves::noiseLength });
+    }
 
 } // namespace
 
@@ -92,12 +94,15 @@ void buildWaveTables(ThxWaveTables& tables)
     Samples plain = block.subspan(waves::setStart(waves::plainSet), waves::setBytes);
 
     for (int waveLength = 0; waveLength < waves::waveLengthCount; ++waveLength)
-        buildSawtooth(plain.subspan(waves::sawtoothOffset + waves::cycleOffset(waveLength), 4u << waveLength));
+        buildSawtooth(
+            plain.subspan(waves::sawtoothOffset + waves::cycleOffset(waveLength), 4u << waveLength));
     for (int waveLength = 0; waveLength < waves::waveLengthCount; ++waveLength)
-        buildTriangle(plain.subspan(waves::triangleOffset + waves::cycleOffset(waveLength), 4u << waveLength));
+        buildTriangle(
+            plain.subspan(waves::triangleOffset + waves::cycleOffset(waveLength), 4u << waveLength));
     for (int square = 0; square < waves::squareCount; ++square)
-        buildSquare(plain.subspan(waves::squareOffset + static_cast<std::size_t>(square) * waves::longestCycle,
-                        waves::longestCycle),
+        buildSquare(
+            plain.subspan(waves::squareOffset + static_cast<std::size_t>(square) * waves::longestCycle,
+                waves::longestCycle),
             square);
     std::copy(noiseSamples.begin(), noiseSamples.end(), plain.begin() + waves::noiseOffset);
 

@@ -10,30 +10,36 @@
 namespace thx {
 
 namespace waves {
-constexpr int waveLengthCount = 6; // cycles of 4, 8, ..., 128 samples
-constexpr int longestCycle = 128;
-constexpr int squareCount = 32;
-constexpr int noiseLength = 1920;
-constexpr int filterStepCount = 31;
-constexpr int setCount = 2 * filterStepCount + 1; // 31 low-pass, plain, 31 high-pass
-constexpr int plainSet = filterStepCount; // set 31
-constexpr int plainFilterPosition = plainSet + 1; // filter position 32 selects the plain set
-constexpr int lowestFilterPosition = 1;
-constexpr int highestFilterPosition = setCount; // 63
+    constexpr int waveLengthCount = 6; // cycles of 4, 8, ..., 128 samples
+    constexpr int longestCycle = 128;
+    constexpr int squareCount = 32;
+    constexpr int noiseLength = 1920;
+    constexpr int filterStepCount = 31;
+    constexpr int setCount = 2 * filterStepCount + 1; // 31 low-pass, plain, 31 high-pass
+    constexpr int plainSet = filterStepCount; // set 31
+    constexpr int plainFilterPosition = plainSet + 1; // filter position 32 selects the plain set
+    constexpr int lowestFilterPosition = 1;
+    constexpr int highestFilterPosition = setCount; // 63
 
-constexpr std::size_t groupBytes = 4 + 8 + 16 + 32 + 64 + 128; // six cycles end to end: 252
-constexpr std::size_t triangleOffset = 0;
-constexpr std::size_t sawtoothOffset = groupBytes;
-constexpr std::size_t squareOffset = 2 * groupBytes; // 504
-constexpr std::size_t noiseOffset = squareOffset + squareCount * longestCycle; // 4600
-constexpr std::size_t setBytes = noiseOffset + noiseLength; // 6520
-constexpr std::size_t blockBytes = setCount * setBytes; // 410760
-static_assert(setBytes == 6520);
-static_assert(blockBytes == 410760);
+    constexpr std::size_t groupBytes = 4 + 8 + 16 + 32 + 64 + 128; // six cycles end to end: 252
+    constexpr std::size_t triangleOffset = 0;
+    constexpr std::size_t sawtoothOffset = groupBytes;
+    constexpr std::size_t squareOffset = 2 * groupBytes; // 504
+    constexpr std::size_t noiseOffset = squareOffset + squareCount * longestCycle; // 4600
+    constexpr std::size_t setBytes = noiseOffset + noiseLength; // 6520
+    constexpr std::size_t blockBytes = setCount * setBytes; // 410760
+    static_assert(setBytes == 6520);
+    static_assert(blockBytes == 410760);
 
-// Where the cycle of 4 << waveLength samples starts inside a group of six.
-constexpr std::size_t cycleOffset(int waveLength) { return (std::size_t { 4 } << waveLength) - 4; }
-constexpr std::size_t setStart(int set) { return static_cast<std::size_t>(set) * setBytes; }
+    // Where the cycle of 4 << waveLength samples starts inside a group of six.
+    constexpr std::size_t cycleOffset(int waveLength)
+    {
+        return (std::size_t { 4 } << waveLength) - 4;
+    }
+    constexpr std::size_t setStart(int set)
+    {
+        return static_cast<std::size_t>(set) * setBytes;
+    }
 } // namespace waves
 
 // One contiguous block of signed 8-bit samples, 63 sets of 6520 bytes. Built

@@ -16,7 +16,8 @@ inline ThxSong emptySong(int trackLength = 4, int trackCount = 2, int positionCo
     ThxSong song;
     song.songTitle = "test";
     song.revision = 1;
-    song.tracks.assign(static_cast<std::size_t>(trackCount), std::vector<ThxStep>(static_cast<std::size_t>(trackLength)));
+    song.tracks.assign(
+        static_cast<std::size_t>(trackCount), std::vector<ThxStep>(static_cast<std::size_t>(trackLength)));
     song.positions.assign(static_cast<std::size_t>(positionCount), ThxPosition {});
     song.instruments.assign(1, ThxInstrument {});
     return song;

@@ -9,16 +9,16 @@ namespace thx::testing {
 
 namespace {
 
-std::string describeSource(const ThxReplayer& replayer, int voice)
-{
-    const int offset = replayer.waveSourceOffset(voice);
-    if (offset == -1000)
-        return "-";
-    if (offset < 0)
-        return "sq" + std::to_string(-1 - offset);
-    return std::to_string(offset / static_cast<int>(waves::setBytes)) + "."
-        + std::to_string(offset % static_cast<int>(waves::setBytes));
-}
+    std::string describeSource(const ThxReplayer& replayer, int voice)
+    {
+        const int offset = replayer.waveSourceOffset(voice);
+        if (offset == -1000)
+            return "-";
+        if (offset < 0)
+            return "sq" + std::to_string(-1 - offset);
+        return std::to_string(offset / static_cast<int>(waves::setBytes)) + "."
+            + std::to_string(offset % static_cast<int>(waves::setBytes));
+    }
 
 } // namespace
 
@@ -35,9 +35,9 @@ std::vector<std::string> traceSong(const ThxSong& song, int frames)
         for (int v = 0; v < voiceCount; ++v) {
             const ThxVoice& voice = replayer->voices[static_cast<std::size_t>(v)];
             char part[128];
-            std::snprintf(part, sizeof part, " | %2d %4d %d %-8s %5d %2d %2d %2d", voice.outVolume, voice.outPeriod,
-                voice.wave, describeSource(*replayer, v).c_str(), voice.envelope, voice.noteVolume,
-                voice.filterPosition, voice.squarePosition);
+            std::snprintf(part, sizeof part, " | %2d %4d %d %-8s %5d %2d %2d %2d", voice.outVolume,
+                voice.outPeriod, voice.wave, describeSource(*replayer, v).c_str(), voice.envelope,
+                voice.noteVolume, voice.filterPosition, voice.squarePosition);
             line += part;
         }
         lines.push_back(line);

@@ -8,21 +8,21 @@ namespace thxrender {
 
 namespace {
 
-constexpr double longestRender = 24.0 * 60.0 * 60.0; // one day of sound is plenty
+    constexpr double longestRender = 24.0 * 60.0 * 60.0; // one day of sound is plenty
 
-bool parseNumber(const std::string& text, double& value)
-{
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc {} && result.ptr == end && std::isfinite(value);
-}
+    bool parseNumber(const std::string& text, double& value)
+    {
+        const char* end = text.data() + text.size();
+        const auto result = std::from_chars(text.data(), end, value);
+        return result.ec == std::errc {} && result.ptr == end && std::isfinite(value);
+    }
 
-bool parseNumber(const std::string& text, int& value)
-{
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    return result.ec == std::errc {} && result.ptr == end;
-}
+    bool parseNumber(const std::string& text, int& value)
+    {
+        const char* end = text.data() + text.size();
+        const auto result = std::from_chars(text.data(), end, value);
+        return result.ec == std::errc {} && result.ptr == end;
+    }
 
 } // namespace
 
@@ -42,7 +42,8 @@ std::optional<RenderOptions> parseRenderOptions(const std::vector<std::string>& 
             }
             const std::string& value = arguments[++i];
             if (argument == "--seconds") {
-                if (!parseNumber(value, options.seconds) || options.seconds < 0 || options.seconds > longestRender) {
+                if (!parseNumber(value, options.seconds) || options.seconds < 0
+                    || options.seconds > longestRender) {
                     error = "--seconds wants a number of seconds from 0 to 86400, not '" + value + "'";
                     return std::nullopt;
                 }

@@ -20,6 +20,7 @@ struct RenderOptions {
 
 // Parses `SONG OUTPUT.wav [--seconds S] [--subsong N] [--interpolate] [--bits 8|16]`.
 // Returns nothing and sets `error` for a bad command line.
-std::optional<RenderOptions> parseRenderOptions(const std::vector<std::string>& arguments, std::string& error);
+std::optional<RenderOptions> parseRenderOptions(
+    const std::vector<std::string>& arguments, std::string& error);
 
 } // namespace thxrender

@@ -9,29 +9,32 @@ namespace thxrender {
 
 namespace {
 
-constexpr std::uint32_t formatChunkBytes = 16;
-constexpr std::uint16_t pcmFormat = 1;
-constexpr std::uint16_t monoChannels = 1;
-constexpr std::uint32_t headerBytesAfterRiffSize = 36; // "WAVE", fmt chunk, data chunk header
+    constexpr std::uint32_t formatChunkBytes = 16;
+    constexpr std::uint16_t pcmFormat = 1;
+    constexpr std::uint16_t monoChannels = 1;
+    constexpr std::uint32_t headerBytesAfterRiffSize = 36; // "WAVE", fmt chunk, data chunk header
 
-void putU16LittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
+    void putU16LittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
+    {
+        out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+    }
 
-void putU32LittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    putU16LittleEndian(out, value & 0xFFFF);
-    putU16LittleEndian(out, value >> 16);
-}
+    void putU32LittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
+    {
+        putU16LittleEndian(out, value & 0xFFFF);
+        putU16LittleEndian(out, value >> 16);
+    }
 
-void putTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+    void putTag(std::vector<std::uint8_t>& out, const char* tag)
+    {
+        out.insert(out.end(), tag, tag + 4);
+    }
 
 } // namespace
 
-bool writeWavFile(const std::string& path, int sampleRate, int bitsPerSample, const std::vector<std::uint8_t>& samples,
-    std::string& error)
+bool writeWavFile(const std::string& path, int sampleRate, int bitsPerSample,
+    const std::vector<std::uint8_t>& samples, std::string& error)
 {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size());
     const auto blockAlign = static_cast<std::uint32_t>(bitsPerSample / 8);

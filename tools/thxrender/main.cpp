@@ -29,14 +29,16 @@ int fail(const std::string& message)
 int main(int argc, char** argv)
 {
     std::string error;
-    const auto options = thxrender::parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    const auto options
+        = thxrender::parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options)
         return fail(error);
 
     std::ifstream in(options->songPath, std::ios::binary);
     if (!in)
         return fail("cannot open " + options->songPath);
-    const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> image(
+        (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     auto replayer = std::make_unique<thx::ThxReplayer>();
     replayer->initReplayer();
@@ -44,8 +46,8 @@ int main(int argc, char** argv)
     if (!loaded.ok())
         return fail(options->songPath + ": " + loaded.message());
     if (!replayer->startSubSong(options->subSong))
-        return fail(options->songPath + ": no sub-song " + std::to_string(options->subSong) + " (the song has "
-            + std::to_string(replayer->song.subSongCount) + ")");
+        return fail(options->songPath + ": no sub-song " + std::to_string(options->subSong)
+            + " (the song has " + std::to_string(replayer->song.subSongCount) + ")");
 
     thx::OfflineOutput output;
     if (!output.configure(renderRate, options->bitsPerSample, renderFramesPerBlock, renderBoost))
