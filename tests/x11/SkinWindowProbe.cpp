@@ -3,10 +3,13 @@
 //   skin_window_probe             the window
 // A window in the top-left corner stands in for a tray icon: a right-button
 // release there hides the skin window, a left-button release shows it.
+//   skin_window_probe disk PATH   the skin "main.tga" of a packed data.bin
 //   skin_window_probe message     a message box with a Windows-1252 text
 #include "platform/MessageBox.h"
 #include "platform/x11/X11MessageBox.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "resources/DataArchive.h"
+#include "resources/Pictures.h"
 #include "skin/SkinWindow.h"
 #include "skin/Widget.h"
 
@@ -140,6 +143,20 @@ int main(int argumentCount, char** arguments)
     }
 
     std::vector<std::uint8_t> skinPixels = makeSkin();
+    resources::DataArchive archive;
+    if (argumentCount > 2 && std::strcmp(arguments[1], "disk") == 0) {
+        if (archive.open(arguments[2], resources::ArchiveMode::Packed)
+            != resources::ArchiveOpenResult::Opened) {
+            std::fprintf(stderr, "cannot open %s\n", arguments[2]);
+            return 1;
+        }
+        resources::setPictureArchive(&archive);
+        resources::Pixmap diskSkin = resources::loadTga32("main.tga", skinWidth, skinHeight);
+        if (diskSkin == nullptr)
+            return 1;
+        std::memcpy(skinPixels.data(), diskSkin, skinPixels.size());
+        resources::freePixmap(diskSkin);
+    }
     auto normal = makePicture(0, 0, 255);
     auto pressed = makePicture(0, 255, 0);
     auto hover = makePicture(255, 255, 0);

@@ -82,6 +82,23 @@ xdotool mousemove $((337 + 3)) $((200 + 3)) click 1
 sleep 0.2
 [ "$(count_of click)" -eq 1 ] || fail "click outside counted"
 
+# A left release outside the window does not reach it: the button stays held,
+# so the test button shows its pressed picture when the pointer comes back,
+# and no click is raised until a release over the window.
+xdotool mousemove $((337 + 160)) $((200 + 160)) mousedown 1
+sleep 0.1
+xdotool mousemove 20 20
+sleep 0.1
+xdotool mouseup 1
+sleep 0.1
+xdotool mousemove $((337 + 165)) $((200 + 165))
+sleep 0.3
+shot
+expect_pixel $((337 + 160)) $((200 + 160)) "#00FF00" "button held after a release outside"
+[ "$(count_of click)" -eq 1 ] || fail "release outside clicked"
+xdotool click 1
+wait_for said_times click 2 || fail "no click after the held button"
+
 # Right-button drag by (+50, +30) onto a new root colour: the window moves and
 # the ring is blended again over what lies behind its new place.
 xsetroot -solid '#108040'
