@@ -11,6 +11,7 @@
 #include <span>
 #include <sys/resource.h>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
 
 namespace thx {
@@ -170,6 +171,9 @@ void WaveOutStream::feedLoop()
             feedBlocks();
         std::this_thread::sleep_for(sleepTime);
     }
+    timespec used {};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) == 0)
+        feederCpuNanoseconds_ = static_cast<std::int64_t>(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
     stopRequest_ = false;
 }
 

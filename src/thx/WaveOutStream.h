@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -71,6 +72,11 @@ public:
     int blockCount() const { return blockCount_; }
     std::uint32_t bytesPerBlock() const { return blockBytes_; }
     bool threadRunning() const { return feeder_.joinable(); }
+    // Processor time the last feeder thread used, from its start to its end.
+    std::chrono::nanoseconds feederCpuTime() const
+    {
+        return std::chrono::nanoseconds(feederCpuNanoseconds_.load());
+    }
 
 private:
     struct Block {
@@ -86,6 +92,7 @@ private:
     int blockCount_ = 0;
     std::uint32_t blockBytes_ = 0;
     std::atomic<bool> stopRequest_ { false };
+    std::atomic<std::int64_t> feederCpuNanoseconds_ { 0 };
     std::thread feeder_;
 };
 
