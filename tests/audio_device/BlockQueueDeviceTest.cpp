@@ -186,6 +186,12 @@ namespace {
         EXPECT_LE(played.size(), 64u);
         for (std::uint8_t byte : played)
             EXPECT_EQ(byte, 1);
+        // The sink was told to drop what it still held, once; a reset with
+        // nothing queued asks for nothing.
+        EXPECT_TRUE(eventually([&] { return record->discards == 1; }));
+        ASSERT_EQ(device.reset(), DeviceResult::success);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(record->discards, 1);
         EXPECT_EQ(device.close(), DeviceResult::success);
     }
 

@@ -23,6 +23,7 @@ struct SinkRecord {
     bool gateOpen = true;
     int opens = 0;
     bool closed = false;
+    int discards = 0;
     platform::AudioFormat format {};
     std::vector<std::vector<std::uint8_t>> chunks;
 
@@ -77,6 +78,11 @@ public:
     {
         std::lock_guard lock(record_->mutex);
         return written_ / record_->format.bytesPerFrame();
+    }
+    void discardQueued() override
+    {
+        std::lock_guard lock(record_->mutex);
+        ++record_->discards;
     }
     void close() override
     {

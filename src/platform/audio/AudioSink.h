@@ -43,6 +43,10 @@ public:
     virtual std::uint64_t framesPlayed() const = 0;
     // Stops and releases the stream; unplayed frames are dropped. Producer thread only.
     virtual void close() = 0;
+    // Drops frames written but not yet played, so that a stop is heard at
+    // once; the stream stays open. Sinks that cannot take sound back (a file)
+    // keep it. Producer thread only.
+    virtual void discardQueued() { }
 };
 
 // Makes and opens the sink that MUSICDISK_AUDIO asks for:

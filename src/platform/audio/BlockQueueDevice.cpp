@@ -64,6 +64,7 @@ DeviceResult BlockQueueDevice::open(const AudioFormat& format)
         open_ = true;
         closing_ = false;
         paused_ = false;
+        discardPending_ = false;
         volume_ = 0xFFFFFFFF;
         blocksWritten_ = 0;
         framesDelivered_ = 0;
@@ -137,6 +138,7 @@ DeviceResult BlockQueueDevice::reset()
             const std::uint32_t flags = block->flags.load(std::memory_order_relaxed);
             block->flags.store((flags & ~blockQueued) | blockDone, std::memory_order_release);
         };
+        discardPending_ = discardPending_ || playing_ != nullptr || !queue_.empty();
         if (playing_ != nullptr)
             markDone(playing_);
         playing_ = nullptr;
@@ -282,6 +284,13 @@ void BlockQueueDevice::playLoop()
     const auto silenceTime = std::chrono::milliseconds(silenceMilliseconds);
     std::unique_lock lock(mutex_);
     while (!closing_) {
+        if (discardPending_) {
+            discardPending_ = false;
+            lock.unlock();
+            sink_->discardQueued();
+            lock.lock();
+            continue;
+        }
         if (paused_) {
             wake_.wait(lock, [this] { return closing_ || !paused_; });
             continue;

@@ -72,7 +72,8 @@ public:
     // Queues a prepared block behind the others; clears its done flag.
     DeviceResult write(BlockHeader& block);
     // Drops every queued block (the one being handed to the sink included),
-    // marks them done and returns at once. A pause stays as it was.
+    // marks them done and returns at once; the device thread then has the sink
+    // drop what it still holds. A pause stays as it was.
     DeviceResult reset();
     // Holds the queue: nothing is played, not even silence, until restart.
     DeviceResult pause();
@@ -112,6 +113,7 @@ private:
     std::uint32_t volume_ = 0xFFFFFFFF;
     std::deque<BlockHeader*> queue_;
     BlockHeader* playing_ = nullptr; // taken from the queue, not yet through the sink
+    bool discardPending_ = false; // a reset dropped sound the sink may still hold
     std::uint64_t blocksWritten_ = 0;
     std::uint64_t framesDelivered_ = 0;
 

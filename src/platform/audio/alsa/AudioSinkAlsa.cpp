@@ -94,6 +94,15 @@ std::uint64_t AudioSinkAlsa::framesPlayed() const
     return std::min(writtenAtMeasure_, playedAtMeasure_ + elapsedFrames);
 }
 
+void AudioSinkAlsa::discardQueued()
+{
+    if (pcm_ == nullptr)
+        return;
+    snd_pcm_drop(pcm_);
+    snd_pcm_prepare(pcm_);
+    measurePosition();
+}
+
 void AudioSinkAlsa::close()
 {
     if (pcm_ != nullptr) {

@@ -22,6 +22,7 @@ public:
     void write(std::span<const std::byte> frames) override;
     std::uint64_t framesPlayed() const override;
     void close() override;
+    void discardQueued() override;
 
 private:
     void measurePosition();
