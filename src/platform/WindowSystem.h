@@ -39,7 +39,8 @@ public:
     virtual ~WindowSystem() = default;
 
     // Opens the connection if it is not open yet. On failure the
-    // implementation prints one line to stderr and returns false.
+    // implementation prints one line to stderr (once: a failed connection is
+    // not tried again) and returns false.
     virtual bool connect() = 0;
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;

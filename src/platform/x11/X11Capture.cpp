@@ -2,6 +2,7 @@
 #include "platform/x11/X11WindowSystem.h"
 
 #include "platform/x11/X11Errors.h"
+#include "platform/x11/X11PixelFormat.h"
 
 #include <X11/Xutil.h>
 
@@ -10,11 +11,7 @@
 
 namespace platform {
 namespace {
-    constexpr int bytesPerPixel = 4;
-    constexpr int fastBitsPerPixel = 32;
-    constexpr unsigned long redMask = 0xFF0000;
-    constexpr unsigned long greenMask = 0x00FF00;
-    constexpr unsigned long blueMask = 0x0000FF;
+    constexpr int bytesPerPixel = directBytesPerPixel;
 
     // The position of a mask's lowest set bit, so a channel can be shifted to 0.
     int lowestBit(unsigned long mask)
@@ -64,8 +61,8 @@ bool X11WindowSystem::captureScreen(int x, int y, int width, int height, std::ui
     if (image == nullptr)
         return false;
 
-    const bool sameLayout = image->bits_per_pixel == fastBitsPerPixel && image->byte_order == LSBFirst
-        && image->red_mask == redMask && image->green_mask == greenMask && image->blue_mask == blueMask;
+    const bool sameLayout = isDirectLayout(
+        image->bits_per_pixel, image->byte_order, image->red_mask, image->green_mask, image->blue_mask);
     for (int row = top; row < bottom; ++row) {
         std::uint8_t* target = pixels
             + (static_cast<std::size_t>(row - y) * static_cast<std::size_t>(width) + (left - x))

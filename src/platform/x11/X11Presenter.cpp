@@ -2,6 +2,7 @@
 #include "platform/x11/X11Presenter.h"
 
 #include "platform/x11/X11Errors.h"
+#include "platform/x11/X11PixelFormat.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -12,14 +13,6 @@
 #include <cstring>
 
 namespace platform {
-namespace {
-    constexpr int bitsPerPixel = 32;
-    constexpr int bytesPerPixel = 4;
-    constexpr unsigned long redMask = 0xFF0000;
-    constexpr unsigned long greenMask = 0x00FF00;
-    constexpr unsigned long blueMask = 0x0000FF;
-} // namespace
-
 struct X11Presenter::SharedSegment {
     XShmSegmentInfo info {};
 };
@@ -52,8 +45,8 @@ bool X11Presenter::formatSupported()
             depthBits = formats[index].bits_per_pixel;
     }
     XFree(formats);
-    formatOk_ = depthBits == bitsPerPixel && visual->red_mask == redMask && visual->green_mask == greenMask
-        && visual->blue_mask == blueMask && ImageByteOrder(display_) == LSBFirst;
+    formatOk_ = isDirectLayout(
+        depthBits, ImageByteOrder(display_), visual->red_mask, visual->green_mask, visual->blue_mask);
     if (!formatOk_)
         std::fprintf(stderr, "the screen is not 32-bit RGB: the window cannot be drawn\n");
     return formatOk_;
@@ -116,7 +109,7 @@ void X11Presenter::present(Drawable drawable, const std::uint8_t* pixels, int wi
         return;
     if (gc_ == nullptr)
         gc_ = XCreateGC(display_, drawable, 0, nullptr);
-    const auto rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
+    const auto rowBytes = static_cast<std::size_t>(width) * directBytesPerPixel;
 
     if (sharedMemoryAllowed_ && prepareSharedImage(width, height)) {
         for (int row = 0; row < height; ++row)
@@ -134,7 +127,7 @@ void X11Presenter::present(Drawable drawable, const std::uint8_t* pixels, int wi
     const int screen = DefaultScreen(display_);
     XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
         ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(pixels)), static_cast<unsigned>(width),
-        static_cast<unsigned>(height), bitsPerPixel, static_cast<int>(rowBytes));
+        static_cast<unsigned>(height), directBitsPerPixel, static_cast<int>(rowBytes));
     if (image == nullptr)
         return;
     XPutImage(display_, drawable, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width),

@@ -42,8 +42,11 @@ bool X11WindowSystem::connect()
 {
     if (display_ != nullptr)
         return true;
+    if (connectFailed_)
+        return false; // said once already
     display_ = XOpenDisplay(nullptr);
     if (display_ == nullptr) {
+        connectFailed_ = true;
         const char* name = std::getenv("DISPLAY");
         if (name == nullptr || *name == '\0')
             std::fprintf(stderr, "cannot open display: DISPLAY is not set\n");

@@ -71,6 +71,7 @@ private:
     ::Atom atom(const char* name) const;
 
     Display* display_ = nullptr;
+    bool connectFailed_ = false;
     ::Window window_ = 0;
     int windowX_ = 0;
     int windowY_ = 0;

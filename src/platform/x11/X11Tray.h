@@ -1,0 +1,52 @@
+// X11TrayIcon: the program's icon in the freedesktop system tray (XEmbed),
+// or, with no tray running, in a small stand-in window in a screen corner.
+#pragma once
+
+#include "platform/TrayIcon.h"
+
+#include <X11/Xlib.h>
+
+namespace platform {
+
+class X11WindowSystem;
+
+// Owns the icon window while the icon is shown; borrows the window system's
+// connection and event loop, through which the icon's button releases reach
+// the skin window as tray messages. Window thread only.
+//
+// Each add looks for the owner of _NET_SYSTEM_TRAY_S<screen>: with one, a
+// fresh icon window asks to be docked (a tray that started after the program
+// is used from the next add on); without one, the stand-in window is shown in
+// the bottom-right corner of the screen and takes the same clicks. The icon is
+// drawn at whatever size the window is given; the tip becomes the window's
+// name in UTF-8.
+class X11TrayIcon final : public TrayIcon {
+public:
+    explicit X11TrayIcon(X11WindowSystem& system);
+    ~X11TrayIcon() override;
+    X11TrayIcon(const X11TrayIcon&) = delete;
+    X11TrayIcon& operator=(const X11TrayIcon&) = delete;
+
+    bool add(const IconImage& icon, std::string_view tip) override;
+    bool remove() override;
+
+    // The icon window (0 when none) and whether a tray host took it.
+    ::Window iconWindow() const { return window_; }
+    bool docked() const { return docked_; }
+
+private:
+    ::Window findTrayOwner() const;
+    ::Window createIconWindow(bool standIn, int size);
+    void nameIconWindow(std::string_view tip);
+    void requestDock(::Window owner);
+    void draw();
+    ::Atom atom(const char* name) const;
+
+    X11WindowSystem& system_;
+    Display* display_ = nullptr;
+    ::Window window_ = 0;
+    bool docked_ = false;
+    IconImage icon_;
+};
+
+} // namespace platform
