@@ -30,6 +30,9 @@ Loudness measureLoudness(const std::vector<std::uint8_t>& moduleBytes)
     openmpt::module module(moduleBytes.data(), moduleBytes.size(), log);
     module.ctl_set_integer("dither", 0);
     module.set_repeat_count(0);
+    // Linear interpolation: levels and peaks come out within a fraction of a decibel of
+    // the player's 8-tap filter, at a fraction of the cost.
+    module.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 2);
     std::vector<float> left(blockFrames), right(blockFrames);
     double sumOfSquares = 0.0, peak = 0.0;
     std::size_t total = 0;
