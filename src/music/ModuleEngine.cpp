@@ -99,6 +99,10 @@ void ModuleEngine::stop()
     if (outputRunning_)
         fadePosition_ = 0;
     outputRunning_ = false;
+    // Every module stops too (keeping its place): starting the output again
+    // must not let a module sound on from where it was before it is played.
+    for (auto& [handle, channel] : channels_)
+        channel->playing = false;
 }
 
 bool ModuleEngine::setPanSeparation(std::uint32_t handle, std::uint32_t pan)

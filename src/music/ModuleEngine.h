@@ -42,7 +42,9 @@ public:
     std::uint32_t load(std::span<const std::uint8_t> bytes, std::uint32_t flags);
     bool free(std::uint32_t handle);
     void freeAll();
+    // Output on; modules sound only once played.
     void start();
+    // Output off, fading out; every module stops where it is.
     void stop();
     bool setPanSeparation(std::uint32_t handle, std::uint32_t pan);
     bool play(std::uint32_t handle, int order, int row, std::uint32_t flags, bool reset);

@@ -40,8 +40,10 @@ HMUSIC BASS_MusicLoad(
 // Stops and releases a module.
 void BASS_MusicFree(HMUSIC handle);
 
-// Start or stop all output. A stopped module stays loaded, keeps its place
-// and is silent; stopping fades out over a few milliseconds.
+// Start or stop all output. Stopping fades out over a few milliseconds and
+// stops every module; a stopped module stays loaded, keeps its place and is
+// silent until BASS_MusicPlayEx plays it again (starting the output alone
+// does not).
 int BASS_Start();
 int BASS_Stop();
 

@@ -9,8 +9,8 @@ namespace music {
 struct TuneEntry {
     const char* fileName; // entry name in data.bin; its ending gives the module type
     const char* composer; // first panel line; first part of an extracted file's name
-    const char* title;    // second panel line; second part of an extracted file's name
-    std::uint32_t flags;  // extra sound-library flag bits (64 = mono), ORed with 6
+    const char* title; // second panel line; second part of an extracted file's name
+    std::uint32_t flags; // extra sound-library flag bits (64 = mono), ORed with 6
 };
 
 inline constexpr int tuneCount = 35;

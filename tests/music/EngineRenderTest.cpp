@@ -118,6 +118,8 @@ namespace {
         engine.stop();
         renderFrames(engine, rate / 10);
         engine.start();
+        EXPECT_FALSE(hasSound(renderFrames(engine, rate / 10)))
+            << "starting the output does not resume the module";
         engine.play(handle, 0, 0, loopFlags, true);
         EXPECT_EQ(renderFrames(engine, rate), first);
     }
