@@ -176,8 +176,11 @@ std::optional<ComposedTune> composeTune(const music::TuneEntry& entry)
         PatternWriter writer(pattern, style, layout);
         Random patternRandom = random.fork(position + 2);
         const Motif& motif = section == Section::Chorus ? chorusMotif : verseMotif;
-        writeMelody(writer, plan, style, layout, motif, patternRandom);
-        writeCounter(writer, plan, style, layout, verseMotif, patternRandom);
+        // The echo replays the lead's own choices, so it starts from a copy of the lead's generator.
+        Random melodyRandom = patternRandom.fork(1);
+        Random counterRandom = melodyRandom;
+        writeMelody(writer, plan, style, layout, motif, melodyRandom);
+        writeCounter(writer, plan, style, layout, verseMotif, counterRandom);
         writeChords(writer, plan, style, layout, voicing);
         writeBass(writer, plan, style, layout);
         writeDrums(writer, plan, style, layout, patternRandom);

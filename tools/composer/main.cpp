@@ -58,13 +58,16 @@ int main(int argc, char** argv)
     for (std::thread& thread : threads)
         thread.join();
 
+    // Nothing is written unless every tune came out: a half-written set would look up to date.
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        if (!results[index].error.empty()) {
+            std::fprintf(stderr, "composer: %s: %s\n", table[index].fileName, results[index].error.c_str());
+            return 1;
+        }
+    }
     for (std::size_t index = 0; index < table.size(); ++index) {
         const music::TuneEntry& entry = table[index];
         const composer::LevelledTune& levelled = results[index];
-        if (!levelled.error.empty()) {
-            std::fprintf(stderr, "composer: %s: %s\n", entry.fileName, levelled.error.c_str());
-            return 1;
-        }
         if (!writeFile(outputFolder / entry.fileName, levelled.bytes)) {
             std::fprintf(stderr, "composer: cannot write %s\n", (outputFolder / entry.fileName).c_str());
             return 1;
