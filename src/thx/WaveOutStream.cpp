@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <new>
 #include <span>
 #include <sys/resource.h>
@@ -77,7 +78,11 @@ bool WaveOutStream::openDevice(int rate, int bits, int blockFrames, int count, f
     format.sampleRate = rate;
     format.channels = 1;
     format.bitsPerSample = bits;
-    blockBytes_ = static_cast<std::uint32_t>(rate * (bits / 8) * blockFrames / framesPerSecond);
+    const std::uint64_t bytes = static_cast<std::uint64_t>(rate) * static_cast<std::uint64_t>(bits / 8)
+        * static_cast<std::uint64_t>(blockFrames) / framesPerSecond;
+    if (bytes == 0 || bytes > std::numeric_limits<std::uint32_t>::max())
+        return false; // a block's length must fit its header
+    blockBytes_ = static_cast<std::uint32_t>(bytes);
     if (!succeeded(device_.open(format)))
         return false;
 
