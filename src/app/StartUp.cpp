@@ -2,9 +2,17 @@
 #include "app/StartUp.h"
 
 #include "app/AppState.h"
+#include "app/Layout.h"
+#include "app/PlaybackHandlers.h"
+#include "app/Pointers.h"
+#include "app/ProgramArt.h"
+#include "app/QuitApp.h"
 #include "app/ScrollTextBlock.h"
 #include "app/ScrollTextSetup.h"
+#include "app/TrayIconHandlers.h"
 #include "platform/MessageBox.h"
+#include "platform/x11/X11Tray.h"
+#include "platform/x11/X11WindowSystem.h"
 #include "resources/Pictures.h"
 
 #include <cstdio>
@@ -20,6 +28,17 @@ namespace {
     constexpr int skinHeight = 368;
     constexpr const char* fatalCaption = "arg,fifllflfflfan!!";
 
+    // The X11 window system and its tray area, unless a caller provided its own.
+    void makeWindowSystem(AppState& state)
+    {
+        if (state.windowSystem != nullptr)
+            return;
+        auto system = std::make_unique<platform::X11WindowSystem>();
+        if (state.trayArea == nullptr)
+            state.trayArea = std::make_unique<platform::X11TrayIcon>(*system);
+        state.windowSystem = std::move(system);
+    }
+
 } // namespace
 
 int appMain()
@@ -27,7 +46,7 @@ int appMain()
     AppState& state = appState();
     const std::span<std::uint8_t> block(scrollTextBlock, scrollTextBlockSize);
 
-    state.trayIconFlags = 0;
+    state.trayIcon.uFlags = 0;
     unscrambleScrollText(block);
     state.visuals.extractionDone = false;
 
@@ -51,7 +70,7 @@ int appMain()
     scrollText.text = reinterpret_cast<const char*>(scrollTextBlock);
 
     state.visuals.font.buildFont();
-    state.tuneIndex = 0;
+    state.playback.tuneIndex = 0;
 
     state.skinPixmap = resources::loadTga32(skinName, skinWidth, skinHeight);
     if (state.skinPixmap == nullptr) {
@@ -59,10 +78,27 @@ int appMain()
         return exitAfterFailure;
     }
 
-    // FIXME: the skin window takes over from here; until then start-up ends
-    // once everything the window needs is in place.
-    std::puts("musicdisk: start-up reached the window");
-    return 0;
+    wireVisualsHooks(state);
+    makeWindowSystem(state);
+    const platform::IconImage* icon = loadIconResource(iconResource);
+    state.window = std::make_unique<skin::SkinWindow>(
+        *state.windowSystem, 0, 0, skinWidth, skinHeight, state.skinPixmap, icon);
+    skin::SkinWindow& window = *state.window;
+    buildLayout(state, window);
+
+    window.setEventSlot(0, playTuneHandler, &window, skin::windowCreated);
+    window.setEventSlot(1, quitApp, &window, skin::windowClosing);
+    window.setEventSlot(2, showNormalPointer, nullptr, skin::windowPointerMoved);
+    window.setEventSlot(3, showNormalPointer, nullptr, skin::windowCreated);
+    window.setTrayMessageHandler(onTrayIconMessage);
+
+    state.pointerIsHand = true;
+    showNormalPointer(nullptr, 0);
+
+    // Every way out of run ends with status 1: a window that could not be made
+    // or a missing display (reported on stderr) as much as an ended loop.
+    window.run();
+    return exitAfterFailure;
 }
 
 } // namespace app

@@ -37,8 +37,8 @@ ProgramRun runWithDisk(const std::string& name, const std::optional<Bytes>& disk
         std::ofstream(folder / "data.bin", std::ios::binary)
             .write(reinterpret_cast<const char*>(disk->data()), disk->size());
     const std::string command = "cd '" + folder.string()
-        + "' && MUSICDISK_AUDIO=null MUSICDISK_MESSAGEBOX=log '" + fs::absolute(MUSICDISK_PATH).string()
-        + "' >out.txt 2>err.txt";
+        + "' && DISPLAY= MUSICDISK_AUDIO=null MUSICDISK_MESSAGEBOX=log '"
+        + fs::absolute(MUSICDISK_PATH).string() + "' >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     return { WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(folder / "out.txt"),
         readText(folder / "err.txt") };
@@ -55,6 +55,9 @@ struct StartUpCase {
     int status;
     const char* out;
     const char* err;
+    // The disk is good enough for a window: the pictures it lacks are
+    // reported on the way, so only the end of stderr is compared.
+    bool errTailOnly = false;
 };
 
 TEST(StartUp, EndsAsEachDiskDemands)
@@ -66,12 +69,13 @@ TEST(StartUp, EndsAsEachDiskDemands)
     Bytes damagedStream = packed({ { "main.tga", skin } });
     damagedStream[20] ^= 0x10;
 
-    const char* reached = "musicdisk: start-up reached the window\n";
+    // Without a display the window cannot be made: reported, status 1.
+    const char* noDisplay = "cannot open display: DISPLAY is not set\n";
     const char* wrongMagic = "Farlo dansar visst i tanga!\n";
     const char* skinMissing = "main.tga: inge hittad\narg,fifllflfflfan!!: vafan\n";
     const StartUpCase cases[] = {
-        { "good", packed({ { "bot1.tga", {} }, { "main.tga", skin } }), 0, reached, "" },
-        { "capital-name", packed({ { "MAIN.TGA", skin } }), 0, reached, "" },
+        { "good", packed({ { "bot1.tga", {} }, { "main.tga", skin } }), 1, "", noDisplay, true },
+        { "capital-name", packed({ { "MAIN.TGA", skin } }), 1, "", noDisplay, true },
         { "skin-missing", packed({ { "back.tga", skin } }), 1, "", skinMissing },
         { "skin-empty", packed({ { "main.tga", {} } }), 1, "", skinMissing },
         { "skin-short", packed({ { "main.tga", shortSkin }, { "next", skin } }), 1, "", skinMissing },
@@ -85,7 +89,10 @@ TEST(StartUp, EndsAsEachDiskDemands)
         const ProgramRun run = runWithDisk(c.name, c.disk);
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_EQ(run.out, c.out) << c.name;
-        EXPECT_EQ(run.err, c.err) << c.name;
+        if (c.errTailOnly)
+            EXPECT_TRUE(run.err.ends_with(c.err)) << c.name << ": " << run.err;
+        else
+            EXPECT_EQ(run.err, c.err) << c.name;
     }
 }
 
@@ -95,6 +102,25 @@ TEST(StartUp, MissingDiskIsReportedByName)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("data.bin"), std::string::npos) << run.err;
+}
+
+} // namespace
+
+namespace {
+
+// A disk with a skin and nothing else: every meter picture is missing, so the
+// right meter's two tests and the left meter's four each show "VAD I HELLVETE",
+// and start-up goes on to the window.
+TEST(StartUp, MissingMeterPicturesAreReportedAndStartUpGoesOn)
+{
+    const ProgramRun run = runWithDisk("no-meters", packed({ { "main.tga", Bytes(skinBytes, 0xFF) } }));
+    EXPECT_EQ(run.status, 1);
+    std::size_t boxes = 0;
+    for (std::size_t at = run.err.find("ehh: VAD I HELLVETE\n"); at != std::string::npos;
+         at = run.err.find("ehh: VAD I HELLVETE\n", at + 1))
+        ++boxes;
+    EXPECT_EQ(boxes, 6u) << run.err;
+    EXPECT_TRUE(run.err.ends_with("cannot open display: DISPLAY is not set\n")) << run.err;
 }
 
 } // namespace

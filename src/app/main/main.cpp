@@ -1,7 +1,9 @@
 // Entry point of the music disk: no arguments, reads ./data.bin.
 #include "app/StartUp.h"
+#include "platform/x11/X11MessageBox.h"
 
 int main()
 {
+    platform::installX11MessageBox();
     return app::appMain();
 }

@@ -185,7 +185,8 @@ void X11TrayIcon::nameIconWindow(std::string_view tip)
     const int length = static_cast<int>(name.size());
     const ::Atom utf8 = atom("UTF8_STRING");
     XChangeProperty(display_, window_, XA_WM_NAME, utf8, formatBits8, PropModeReplace, bytes, length);
-    XChangeProperty(display_, window_, atom("_NET_WM_NAME"), utf8, formatBits8, PropModeReplace, bytes, length);
+    XChangeProperty(
+        display_, window_, atom("_NET_WM_NAME"), utf8, formatBits8, PropModeReplace, bytes, length);
     XClassHint classHint;
     std::string className = "musicdisk-tray";
     classHint.res_name = className.data();
@@ -234,8 +235,8 @@ void X11TrayIcon::draw()
         return;
     const int width = attributes.width;
     const int height = attributes.height;
-    XImage* image = XCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
-        0, nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), formatBits32, 0);
+    XImage* image = XCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth),
+        ZPixmap, 0, nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), formatBits32, 0);
     if (image == nullptr)
         return;
     image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) * height));

@@ -1,0 +1,48 @@
+// Playback handlers and the visuals' hooks, bound to the program's state.
+#include "app/PlaybackHandlers.h"
+
+#include "app/AppState.h"
+#include "app/ProgramObjects.h"
+#include "music/SoundLibrary.h"
+#include "music/TuneExtraction.h"
+
+namespace app {
+
+void playTuneHandler(void* window, std::uint32_t)
+{
+    appState().player.playTune(window);
+}
+
+void stopTuneHandler(void*, std::uint32_t)
+{
+    appState().player.stopTune();
+}
+
+void nextTuneHandler(void*, std::uint32_t)
+{
+    appState().player.nextTune();
+}
+
+void previousTuneHandler(void*, std::uint32_t)
+{
+    appState().player.previousTune();
+}
+
+void wireVisualsHooks(AppState& state)
+{
+    visuals::VisualsHooks& hooks = state.visuals.hooks;
+    hooks.currentTune = [&state]() -> const music::TuneEntry* {
+        const int index = state.playback.tuneIndex;
+        if (index < 0 || index >= music::tuneCount)
+            return nullptr;
+        return &music::tuneTable()[static_cast<std::size_t>(index)];
+    };
+    hooks.hiddenMode = [&state] { return state.hiddenMode; };
+    hooks.thxPlaying = [] { return hiddenTune.thxPlaying(); };
+    hooks.channelLevel = [&state] { return music::BASS_ChannelGetLevel(state.playback.moduleHandle); };
+    hooks.stopModuleSound = [&state] { state.player.library().BASS_Stop(); };
+    hooks.startHiddenTune = [&state] { hiddenTune.startHiddenTune(state.archive); };
+    hooks.extractTunes = [&state] { music::extractTunes(state.player); };
+}
+
+} // namespace app

@@ -1,0 +1,27 @@
+// quitApp: stop the sound, close the archive, end the process.
+#include "app/QuitApp.h"
+
+#include "app/AppState.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace app {
+
+void quitApp(void*, std::uint32_t)
+{
+    AppState& state = appState();
+    state.player.leaveHiddenMode();
+    state.player.library().BASS_Stop();
+    state.player.freeTune();
+    state.archive.close();
+    // NOTE: _exit skips every destructor and atexit handler on purpose; the
+    // synthesiser's objects and the sound threads end with the process.
+    std::fflush(nullptr);
+    if (state.endProcess != nullptr)
+        state.endProcess(exitAfterQuit);
+    else
+        _exit(exitAfterQuit);
+}
+
+} // namespace app
