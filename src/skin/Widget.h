@@ -52,15 +52,6 @@ public:
     // transparent pixel or a missing picture returns 0), else 0.
     int render(SkinWindow& window, bool force);
 
-private:
-    // The picture for the current kind and state; null when there is none.
-    resources::Pixmap pictureForState() const;
-    // Works out the state from the window's pointer and button flags and
-    // raises events 2, 3 and 4; returns whether the state changed.
-    bool updateState(const SkinWindow& window, std::int32_t oldState);
-    void draw(SkinWindow& window, resources::Pixmap picture) const;
-
-public:
     // Fields are public: per-frame handlers set `dirty` and swap `images.normal`.
     bool dirty = true;
     std::int32_t kind = 0;
@@ -72,6 +63,14 @@ public:
     std::int32_t y = 0;
     resources::ImageSet images; // red-first pictures, shared, not owned
     EventSlots slots;
+
+private:
+    // The picture for the current kind and state; null when there is none.
+    resources::Pixmap pictureForState() const;
+    // Works out the state from the window's pointer and button flags and
+    // raises events 2, 3 and 4; returns whether the state changed.
+    bool updateState(const SkinWindow& window, std::int32_t oldState);
+    void draw(SkinWindow& window, resources::Pixmap picture) const;
 };
 
 } // namespace skin
