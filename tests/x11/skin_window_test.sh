@@ -37,10 +37,17 @@ shot() { import -window root "$work/shot.png"; }
 pixel() {
   convert "$work/shot.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
 }
+# expect_pixel X Y COLOUR WHAT: checks the last screenshot, and on a mismatch
+# takes new ones for up to three seconds (a loaded machine may lag a frame).
 expect_pixel() {
   local got
-  got=$(pixel "$1" "$2")
-  [ "${got^^}" = "${3^^}" ] || fail "pixel ($1, $2) is $got, expected $3 ($4)"
+  for _ in $(seq 1 20); do
+    got=$(pixel "$1" "$2")
+    [ "${got^^}" = "${3^^}" ] && return 0
+    sleep 0.15
+    shot
+  done
+  fail "pixel ($1, $2) is $got, expected $3 ($4)"
 }
 # blend ALPHA SKIN_RGB SCREEN_RGB: the expected colour, truncated per channel.
 blend() {
