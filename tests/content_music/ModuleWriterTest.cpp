@@ -12,19 +12,31 @@ using content_music::ModuleFacts;
 namespace {
 constexpr double middleCHz = 261.6256;
 
+WriteResult writeItSamples(const Song& song)
+{
+    return writeIt(song, ItMode::Samples);
+}
+WriteResult writeItInstruments(const Song& song)
+{
+    return writeIt(song, ItMode::Instruments);
+}
+
 struct FormatCase {
-    ModuleFormat format;
+    const char* name;
+    WriteResult (*write)(const Song&);
     const char* openmptType;
     const char* xmpTypeWord; // a word libxmp's format name contains
     int cycleLength; // frames per cycle of the tone sample at middle C
     int xmpExtraPatterns; // libxmp adds a blank pattern to every XM
+    bool releaseFades; // a released note follows its envelope down instead of stopping
 };
 
 const FormatCase formatCases[] = {
-    { ModuleFormat::Mod, "mod", "M.K.", 32, 0 },
-    { ModuleFormat::S3m, "s3m", "Scream Tracker", 64, 0 },
-    { ModuleFormat::Xm, "xm", "XM", 64, 1 },
-    { ModuleFormat::It, "it", "Impulse Tracker", 64, 0 },
+    { "mod", writeMod, "mod", "M.K.", 32, 0, false },
+    { "s3m", writeS3m, "s3m", "Scream Tracker", 64, 0, false },
+    { "xm", writeXm, "xm", "XM", 64, 1, true },
+    { "itSamples", writeItSamples, "it", "Impulse Tracker", 64, 0, false },
+    { "itInstruments", writeItInstruments, "it", "Impulse Tracker", 64, 0, true },
 };
 
 Instrument toneInstrument(int cycleLength)
@@ -92,9 +104,9 @@ void expectAgreement(
     EXPECT_NEAR(facts.seconds, seconds, 0.05);
 }
 
-std::vector<std::uint8_t> written(ModuleFormat format, const Song& song)
+std::vector<std::uint8_t> written(const FormatCase& format, const Song& song)
 {
-    WriteResult result = writeModule(format, song);
+    WriteResult result = format.write(song);
     EXPECT_TRUE(result.ok()) << result.error;
     return result.bytes;
 }
@@ -106,7 +118,7 @@ TEST_P(ModuleWriterFormats, BothParsersRecogniseAndAgreeOnShapeAndLength)
 {
     const FormatCase& format = GetParam();
     const Song song = fixtureSong(format.cycleLength);
-    const auto bytes = written(format.format, song);
+    const auto bytes = written(format, song);
     const ModuleFacts openmpt = content_music::probeWithOpenmpt(bytes);
     const ModuleFacts xmp = content_music::probeWithXmp(bytes);
     expectAgreement(openmpt, song, 2, 3 * 7.68, "libopenmpt");
@@ -126,7 +138,7 @@ TEST_P(ModuleWriterFormats, TimingCommandsShapeTheDuration)
     second.at(0, 2, 4) = Cell { noNote, 0, noVolume, Effect::SetSpeed, 3 };
     second.at(0, 3, 4) = Cell { noNote, 0, noVolume, Effect::SetTempo, 150 };
     second.at(31, 3, 4) = Cell { noNote, 0, noVolume, Effect::PatternBreak, 0 };
-    const auto bytes = written(format.format, song);
+    const auto bytes = written(format, song);
     EXPECT_NEAR(content_music::probeWithOpenmpt(bytes).seconds, 9.28, 0.05);
     EXPECT_NEAR(content_music::probeWithXmp(bytes).seconds, 9.28, 0.05);
 }
@@ -142,7 +154,7 @@ TEST_P(ModuleWriterFormats, NotesPlayAtTheirPitch)
     tone.at(0, 0, 4) = Cell { middleC + 9, 1, maxVolume };
     song.patterns = { tone };
     song.orders = { 0 };
-    const auto bytes = written(format.format, song);
+    const auto bytes = written(format, song);
     constexpr int rate = 48000;
     const auto frames = content_music::renderMono(bytes, rate);
     ASSERT_GT(frames.size(), static_cast<std::size_t>(2 * rate));
@@ -150,8 +162,39 @@ TEST_P(ModuleWriterFormats, NotesPlayAtTheirPitch)
     EXPECT_NEAR(content_music::zeroCrossingFrequency(steady, rate), 440.0, 440.0 * 0.01);
 }
 
+// The tone is released at 0.96 s; its envelope takes 30 ticks (0.6 s) to fall after release.
+TEST_P(ModuleWriterFormats, ReleaseFadesOrStopsTheNote)
+{
+    const FormatCase& format = GetParam();
+    Song song = fixtureSong(format.cycleLength);
+    Pattern tone(64, 4);
+    tone.at(0, 0, 4) = Cell { middleC, 1, maxVolume };
+    tone.at(8, 0, 4).note = releaseNote;
+    song.patterns = { tone };
+    song.orders = { 0 };
+    constexpr int rate = 48000;
+    const auto frames = content_music::renderMono(written(format, song), rate);
+    ASSERT_GT(frames.size(), static_cast<std::size_t>(2 * rate));
+    auto level = [&frames](double from, double to) {
+        double sum = 0.0;
+        for (int i = static_cast<int>(from * rate); i < static_cast<int>(to * rate); ++i)
+            sum += double(frames[static_cast<std::size_t>(i)]) * frames[static_cast<std::size_t>(i)];
+        return std::sqrt(sum / ((to - from) * rate));
+    };
+    const double held = level(0.5, 0.9);
+    ASSERT_GT(held, 0.01);
+    const double afterRelease = level(1.06, 1.16);
+    if (format.releaseFades) {
+        EXPECT_GT(afterRelease, 0.1 * held);
+        EXPECT_LT(afterRelease, 0.9 * held);
+    } else {
+        EXPECT_LT(afterRelease, 0.01 * held);
+    }
+    EXPECT_LT(level(1.7, 1.9), 0.01 * held);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllFormats, ModuleWriterFormats, testing::ValuesIn(formatCases),
-    [](const testing::TestParamInfo<FormatCase>& tested) { return std::string(tested.param.openmptType); });
+    [](const testing::TestParamInfo<FormatCase>& tested) { return std::string(tested.param.name); });
 
 TEST(ModuleWriter, RefusesSongsTheFormatCannotHold)
 {
@@ -192,6 +235,8 @@ TEST(ModuleWriter, RefusesSongsTheFormatCannotHold)
                     song.instruments[0].volumeEnvelope.points.push_back({ i * 4, 64 });
             } },
         { "no orders", ModuleFormat::Xm, [](Song& song) { song.orders.clear(); } },
+        { "IT envelope going back in time", ModuleFormat::It,
+            [](Song& song) { song.instruments[0].volumeEnvelope.points[2].tick = 2; } },
         { "MOD base rate far from the Amiga's", ModuleFormat::Mod,
             [](Song& song) { song.instruments[0].sample.baseRate = 44100.0; } },
     };

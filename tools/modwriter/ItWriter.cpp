@@ -1,5 +1,5 @@
-// Impulse Tracker writer in sample mode: packed patterns, 16-bit signed samples,
-// per-channel panning, linear slides.
+// Impulse Tracker writer: packed patterns, 16-bit signed samples, per-channel panning,
+// linear slides; in instrument mode one instrument per sample with its envelopes.
 #include "modwriter/ByteWriter.h"
 #include "modwriter/EffectCodes.h"
 #include "modwriter/ModuleWriter.h"
@@ -14,10 +14,16 @@ namespace {
     constexpr int itChannelSlots = 64;
     constexpr std::uint16_t itHighlight = 0x1004; // rows per beat 4, per measure 16
     constexpr std::uint16_t itTrackerVersion = 0x0214;
-    constexpr std::uint16_t itStereo = 1, itLinearSlides = 8;
+    constexpr std::uint16_t itStereo = 1, itUseInstruments = 4, itLinearSlides = 8;
     constexpr std::uint8_t itGlobalVolume = 128, itMixVolume = 48, itSeparation = 128;
     constexpr std::uint8_t itChannelDisabled = 128, itCentre = 32;
-    constexpr std::uint8_t itNoteCut = 254;
+    constexpr std::uint8_t itNoteCut = 254, itNoteOff = 255;
+    constexpr int itEnvelopePoints = 25;
+    constexpr std::size_t itEnvelopeSize = 82;
+    constexpr std::uint8_t itEnvelopeOn = 1, itEnvelopeSustainLoop = 4;
+    constexpr std::uint8_t itNewNoteCuts = 0;
+    constexpr int itMaxFadeout = 256;
+    constexpr int itNotes = 120;
     constexpr std::uint8_t itSamplePresent = 1, itSixteenBit = 2, itLooped = 16;
     constexpr std::uint8_t itSignedSamples = 1;
     constexpr std::uint8_t itUsePanning = 128;
@@ -34,19 +40,21 @@ namespace {
         return static_cast<std::uint8_t>((std::clamp(panning, 0, 255) * 64 + 127) / 255);
     }
 
-    void writeHeader(ByteWriter& out, const Song& song, int patternCount)
+    void writeHeader(ByteWriter& out, const Song& song, int patternCount, ItMode mode)
     {
+        const bool instruments = mode == ItMode::Instruments;
         out.text("IMPM", 4);
         out.text(song.title, 26);
         out.u16le(itHighlight);
         // NOTE: the list's length marks its end; an end marker would be counted as an order by some players.
         out.u16le(static_cast<std::uint16_t>(song.orders.size()));
-        out.u16le(0); // no instruments: sample mode
+        out.u16le(static_cast<std::uint16_t>(instruments ? song.instruments.size() : 0));
         out.u16le(static_cast<std::uint16_t>(song.instruments.size()));
         out.u16le(static_cast<std::uint16_t>(patternCount));
         out.u16le(itTrackerVersion); // made with
         out.u16le(itTrackerVersion); // compatible with
-        out.u16le(itStereo | itLinearSlides);
+        out.u16le(
+            static_cast<std::uint16_t>(itStereo | itLinearSlides | (instruments ? itUseInstruments : 0)));
         out.u16le(0); // special: no message
         out.u8(itGlobalVolume);
         out.u8(itMixVolume);
@@ -89,8 +97,63 @@ namespace {
         out.zeros(4); // auto-vibrato speed, depth, rate, type
     }
 
-    void writePattern(ByteWriter& out, const Song& song, const Pattern& pattern)
+    // Points as (value, tick) with the value offset by valueBias (panning runs -32..32).
+    void writeEnvelope(ByteWriter& out, const Envelope& envelope, int valueBias)
     {
+        const std::size_t start = out.size();
+        const bool sustains = envelope.sustainPoint >= 0;
+        out.u8(envelope.points.empty()
+                ? 0
+                : static_cast<std::uint8_t>(itEnvelopeOn | (sustains ? itEnvelopeSustainLoop : 0)));
+        out.u8(static_cast<std::uint8_t>(envelope.points.size()));
+        out.zeros(2); // loop start, end
+        const auto sustain = static_cast<std::uint8_t>(sustains ? envelope.sustainPoint : 0);
+        out.u8(sustain); // sustain loop start and end: hold at one point
+        out.u8(sustain);
+        for (const EnvelopePoint& point : envelope.points) {
+            out.s8(static_cast<std::int8_t>(point.value + valueBias));
+            out.u16le(static_cast<std::uint16_t>(point.tick));
+        }
+        out.zeros(itEnvelopeSize - (out.size() - start));
+    }
+
+    void writeInstrument(ByteWriter& out, const Instrument& instrument, int sampleNumber)
+    {
+        out.text("IMPI", 4);
+        out.text(instrument.name, 12);
+        out.u8(0);
+        out.u8(itNewNoteCuts); // a new note in the channel cuts the old one
+        out.u8(0); // duplicate check type: off
+        out.u8(0); // duplicate check action
+        out.u16le(static_cast<std::uint16_t>(std::clamp(instrument.fadeout / 16, 0, itMaxFadeout)));
+        out.u8(0); // pitch-pan separation
+        out.u8(60); // pitch-pan centre
+        out.u8(128); // instrument global volume
+        out.u8(itCentre); // default panning, not used (bit 7 clear)
+        out.u8(0); // random volume variation
+        out.u8(0); // random panning variation
+        out.u16le(itTrackerVersion);
+        out.u8(1); // number of samples
+        out.u8(0);
+        out.text(instrument.name, 26);
+        out.u8(0); // filter cutoff: off
+        out.u8(0); // filter resonance: off
+        out.u8(0); // MIDI channel
+        out.u8(0); // MIDI program
+        out.u16le(0); // MIDI bank
+        for (int note = 0; note < itNotes; ++note) {
+            out.u8(static_cast<std::uint8_t>(note)); // every note plays itself
+            out.u8(static_cast<std::uint8_t>(sampleNumber)); // on this instrument's sample
+        }
+        writeEnvelope(out, instrument.volumeEnvelope, 0);
+        writeEnvelope(out, instrument.panningEnvelope, -32);
+        writeEnvelope(out, Envelope {}, 0); // pitch
+        out.zeros(4);
+    }
+
+    void writePattern(ByteWriter& out, const Song& song, const Pattern& pattern, ItMode mode)
+    {
+        const std::uint8_t release = mode == ItMode::Instruments ? itNoteOff : itNoteCut;
         const std::size_t start = out.size();
         out.u16le(0); // packed length, patched below
         out.u16le(static_cast<std::uint16_t>(pattern.rows));
@@ -113,7 +176,7 @@ namespace {
                 out.u8(static_cast<std::uint8_t>((channel + 1) | itReadMask));
                 out.u8(mask);
                 if (mask & itHasNote)
-                    out.u8(cell.note == releaseNote ? itNoteCut : static_cast<std::uint8_t>(cell.note));
+                    out.u8(cell.note == releaseNote ? release : static_cast<std::uint8_t>(cell.note));
                 if (mask & itHasInstrument)
                     out.u8(static_cast<std::uint8_t>(cell.instrument));
                 if (mask & itHasVolume)
@@ -129,21 +192,34 @@ namespace {
     }
 } // namespace
 
-WriteResult writeIt(const Song& song)
+WriteResult writeIt(const Song& song, ItMode mode)
 {
     if (std::string error = checkSong(song, itLimits); !error.empty())
         return { {}, error };
+    if (mode == ItMode::Instruments)
+        for (const Instrument& instrument : song.instruments)
+            for (const Envelope* envelope : { &instrument.volumeEnvelope, &instrument.panningEnvelope })
+                if (std::string error = checkEnvelope(*envelope, instrument.name, "IT", itEnvelopePoints);
+                    !error.empty())
+                    return { {}, error };
     const int patternCount = static_cast<int>(song.patterns.size());
+    const std::size_t instrumentCount = mode == ItMode::Instruments ? song.instruments.size() : 0;
 
     ByteWriter out;
-    writeHeader(out, song, patternCount);
+    writeHeader(out, song, patternCount, mode);
     for (int order : song.orders)
         out.u8(static_cast<std::uint8_t>(order));
+    const std::size_t instrumentPointers = out.size();
+    out.zeros(4 * instrumentCount);
     const std::size_t samplePointers = out.size();
     out.zeros(4 * song.instruments.size());
     const std::size_t patternPointers = out.size();
     out.zeros(4 * static_cast<std::size_t>(patternCount));
 
+    for (std::size_t index = 0; index < instrumentCount; ++index) {
+        out.patchU32le(instrumentPointers + 4 * index, static_cast<std::uint32_t>(out.size()));
+        writeInstrument(out, song.instruments[index], static_cast<int>(index) + 1);
+    }
     std::vector<std::size_t> sampleHeaders;
     for (std::size_t index = 0; index < song.instruments.size(); ++index) {
         sampleHeaders.push_back(out.size());
@@ -154,7 +230,7 @@ WriteResult writeIt(const Song& song)
         const std::size_t pointer = patternPointers + 4 * static_cast<std::size_t>(index);
         out.patchU32le(pointer, static_cast<std::uint32_t>(out.size()));
         const std::size_t before = out.size();
-        writePattern(out, song, song.patterns[static_cast<std::size_t>(index)]);
+        writePattern(out, song, song.patterns[static_cast<std::size_t>(index)], mode);
         if (out.size() - before - itPatternHeaderSize > 0xFFFF)
             return { {}, "IT: pattern " + std::to_string(index) + " too large" };
     }

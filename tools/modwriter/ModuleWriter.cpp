@@ -16,7 +16,7 @@ WriteResult writeModule(ModuleFormat format, const Song& song)
     case ModuleFormat::Xm:
         return writeXm(song);
     case ModuleFormat::It:
-        return writeIt(song);
+        return writeIt(song, ItMode::Instruments);
     }
     return { {}, "unknown module format" };
 }

@@ -24,7 +24,11 @@ struct WriteResult {
 WriteResult writeMod(const Song& song); // 4 channels, "M.K.", 64-row patterns, 8-bit samples
 WriteResult writeS3m(const Song& song); // up to 16 channels, 64-row patterns, 8-bit samples
 WriteResult writeXm(const Song& song); // instruments with envelopes, 16-bit samples
-WriteResult writeIt(const Song& song); // sample mode, 16-bit samples
+// IT plays either the bare samples, or instruments that carry the volume and panning envelopes
+// and release with a note-off as in XM.
+enum class ItMode { Samples, Instruments };
+WriteResult writeIt(const Song& song, ItMode mode); // 16-bit samples
+// IT files are written in instrument mode.
 WriteResult writeModule(ModuleFormat format, const Song& song);
 
 // The format named by a file name's ending (".mod", ".s3m", ".xm", ".it", any case).

@@ -72,6 +72,23 @@ std::string checkSong(const Song& song, const SongLimits& limits)
     return {};
 }
 
+std::string checkEnvelope(
+    const Envelope& envelope, const std::string& owner, const char* formatName, int maxPoints)
+{
+    const std::string prefix = std::string(formatName) + ": envelope of " + owner;
+    if (static_cast<int>(envelope.points.size()) > maxPoints)
+        return prefix + " has too many points";
+    for (std::size_t i = 0; i < envelope.points.size(); ++i) {
+        const EnvelopePoint& point = envelope.points[i];
+        if (point.value < 0 || point.value > 64 || point.tick < 0 || point.tick > 0xFFFF
+            || (i > 0 && point.tick <= envelope.points[i - 1].tick))
+            return prefix + " has a bad point";
+    }
+    if (envelope.sustainPoint >= static_cast<int>(envelope.points.size()))
+        return prefix + " sustains at a missing point";
+    return {};
+}
+
 int channelPanning(const Song& song, int channel)
 {
     if (!song.channelPanning.empty())

@@ -32,21 +32,6 @@ namespace {
 
     constexpr SongLimits xmLimits = { "XM", 1, 32, 128, 256, xmOrderSlots, 1, 256, 12, 107, 1u << 24 };
 
-    std::string checkEnvelope(const Envelope& envelope, const std::string& name)
-    {
-        if (static_cast<int>(envelope.points.size()) > xmEnvelopePoints)
-            return "XM: envelope of " + name + " has too many points";
-        for (std::size_t i = 0; i < envelope.points.size(); ++i) {
-            const EnvelopePoint& point = envelope.points[i];
-            if (point.value < 0 || point.value > 64 || point.tick < 0 || point.tick > 0xFFFF
-                || (i > 0 && point.tick <= envelope.points[i - 1].tick))
-                return "XM: envelope of " + name + " has a bad point";
-        }
-        if (envelope.sustainPoint >= static_cast<int>(envelope.points.size()))
-            return "XM: envelope of " + name + " sustains at a missing point";
-        return {};
-    }
-
     void writePattern(ByteWriter& out, const Pattern& pattern)
     {
         out.u32le(xmPatternHeaderSize);
@@ -154,7 +139,8 @@ WriteResult writeXm(const Song& song)
         return { {}, error };
     for (const Instrument& instrument : song.instruments) {
         for (const Envelope* envelope : { &instrument.volumeEnvelope, &instrument.panningEnvelope })
-            if (std::string error = checkEnvelope(*envelope, instrument.name); !error.empty())
+            if (std::string error = checkEnvelope(*envelope, instrument.name, "XM", xmEnvelopePoints);
+                !error.empty())
                 return { {}, error };
         if (std::abs(12.0 * std::log2(instrument.sample.baseRate / xmMiddleRate)) > 95.0)
             return { {}, "XM: base rate of " + instrument.name + " out of reach" };
