@@ -15,6 +15,8 @@ constexpr std::size_t stepBytes = 3;
 constexpr std::size_t instrumentHeaderBytes = 22;
 constexpr std::size_t playListEntryBytes = 4;
 
+static_assert(positionBytes == 2 * 4, "a position is a track and a transpose byte for each of four voices");
+
 constexpr int maxPositionCount = 4095; // 12 bits
 constexpr int maxByteValue = 255;
 constexpr int maxStepNote = 63; // 6 bits

@@ -54,6 +54,27 @@ namespace {
         EXPECT_EQ(replayer->voices[0].voiceVolume, 64);
     }
 
+    TEST(ThxReplayer, ReplayersShareOneWaveTableBlockUnlessHandedOne)
+    {
+        ThxReplayer first;
+        ThxReplayer second;
+        EXPECT_EQ(first.waveTables, nullptr);
+        first.playFrame(); // does nothing without tables
+        first.initReplayer();
+        second.initReplayer();
+        first.initReplayer(); // hidden mode entered again: no second block
+        EXPECT_EQ(first.waveTables.get(), second.waveTables.get());
+        EXPECT_EQ(first.triangleBase, &first.waveTables->samples[202120]);
+        EXPECT_EQ(first.sawtoothBase, &first.waveTables->samples[202372]);
+        EXPECT_EQ(first.noiseBase, &first.waveTables->samples[206720]);
+
+        auto own = std::make_shared<ThxWaveTables>();
+        buildWaveTables(*own);
+        second.initReplayer(own);
+        EXPECT_EQ(second.waveTables.get(), own.get());
+        EXPECT_EQ(second.noiseBase, &own->samples[206720]);
+    }
+
     TEST(ThxReplayer, SpeedCommandTakesEffectOnItsOwnStep)
     {
         ThxSong song = oneVoiceSong();
