@@ -10,8 +10,8 @@ namespace modwriter {
 // Notes count semitones from C-0; middleC (C-5) plays a sample at its baseRate.
 inline constexpr int middleC = 60;
 inline constexpr int noNote = -1;
-// Ends the sounding note: key-off in XM (the envelope releases), note-off in IT,
-// note cut in S3M and volume 0 in MOD.
+// Ends the sounding note: key-off in XM and note-off in IT instrument mode (the envelope
+// releases), note cut in IT sample mode and S3M, volume 0 in MOD.
 inline constexpr int releaseNote = -2;
 inline constexpr int noVolume = -1;
 inline constexpr int maxVolume = 64;
@@ -79,7 +79,7 @@ struct EnvelopePoint {
     int value; // 0..64
 };
 
-// A volume or panning envelope (used by XM; other formats play the sample bare).
+// A volume or panning envelope (used by XM and IT instrument mode; other formats play the sample bare).
 struct Envelope {
     std::vector<EnvelopePoint> points; // empty = off; at most 12
     int sustainPoint = -1; // index held until release, or -1
@@ -90,7 +90,7 @@ struct Instrument {
     Sample sample;
     Envelope volumeEnvelope;
     Envelope panningEnvelope; // 32 = centre
-    int fadeout = 0; // volume fade per tick after release (XM, 0..4095)
+    int fadeout = 0; // volume fade per tick after release (XM's scale, 0..4095; IT takes a sixteenth)
 };
 
 struct Song {
