@@ -54,7 +54,7 @@ namespace {
             RowCase { "NoTransparentPixel", { 1, 128, 255, 254 }, "####", "..#." },
             RowCase { "TransparentLastColumn", { 255, 255, 0 }, "##.", "##." },
             RowCase { "AlternatingRuns", { 0, 255, 0, 255, 0 }, ".#.#.", ".#.#." }),
-        [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
+        [](const ::testing::TestParamInfo<RowCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
     TEST(ShapeRegionTest, AllTransparentRowIsRemovedBySingleRectangleAndBandsMerge)
     {

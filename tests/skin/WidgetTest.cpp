@@ -131,7 +131,7 @@ namespace {
                     { 6, 6, 0, 1, "7 2 4 1", 1, 1 },
                     { 7, 7, 0, 1, "7 1", 0, 0 },
                 } }),
-        [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+        [](const ::testing::TestParamInfo<Sequence>& caseInfo) { return std::string(caseInfo.param.name); });
 
     TEST_F(WidgetTest, KindThreeRendersOnlyWhenDirtyOrForced)
     {
