@@ -39,6 +39,17 @@ namespace {
         return true;
     }
 
+    // Loads a test module of `format` and plays it from the start with the output on.
+    std::uint32_t startPlaying(
+        ModuleEngine& engine, ModuleFormat format, std::uint32_t flags = loopFlags, std::uint32_t pan = 50)
+    {
+        const auto handle = engine.load(musictest::makeTestModule(format), flags);
+        engine.start();
+        engine.setPanSeparation(handle, pan);
+        engine.play(handle, 0, 0, flags, true);
+        return handle;
+    }
+
     const ModuleFormat allFormats[]
         = { ModuleFormat::Mod, ModuleFormat::S3m, ModuleFormat::Xm, ModuleFormat::It };
 
@@ -95,10 +106,7 @@ namespace {
                 SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(format) << " flags "
                                                 << test.flags << " pan " << test.pan);
                 ModuleEngine engine(rate);
-                const auto handle = engine.load(musictest::makeTestModule(format), test.flags);
-                engine.start();
-                engine.setPanSeparation(handle, test.pan);
-                engine.play(handle, 0, 0, test.flags, true);
+                startPlaying(engine, format, test.flags, test.pan);
                 const Frames frames = renderFrames(engine, rate);
                 ASSERT_TRUE(hasSound(frames));
                 EXPECT_EQ(channelsIdentical(frames), test.identical);
@@ -109,10 +117,7 @@ namespace {
     TEST(EngineRender, PlayWithResetStartsAgainFromTheBeginning)
     {
         ModuleEngine engine(rate);
-        const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::Xm), loopFlags);
-        engine.start();
-        engine.setPanSeparation(handle, 35);
-        engine.play(handle, 0, 0, loopFlags, true);
+        const auto handle = startPlaying(engine, ModuleFormat::Xm, loopFlags, 35);
         const Frames first = renderFrames(engine, rate);
         renderFrames(engine, rate / 3);
         engine.stop();
@@ -127,9 +132,7 @@ namespace {
     TEST(EngineRender, StoppingFadesToSilenceWithoutAJump)
     {
         ModuleEngine engine(rate);
-        const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::Mod), loopFlags);
-        engine.start();
-        engine.play(handle, 0, 0, loopFlags, true);
+        const auto handle = startPlaying(engine, ModuleFormat::Mod, loopFlags);
         // Stop at a moment when the output is far from zero.
         Frames before;
         do
@@ -151,9 +154,7 @@ namespace {
     {
         ModuleEngine engine(rate);
         // The pattern lasts about four seconds.
-        const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::S3m), BASS_MUSIC_RAMPS);
-        engine.start();
-        engine.play(handle, 0, 0, BASS_MUSIC_RAMPS, true);
+        const auto handle = startPlaying(engine, ModuleFormat::S3m, BASS_MUSIC_RAMPS);
         EXPECT_TRUE(hasSound(renderFrames(engine, rate)));
         renderFrames(engine, rate * 8);
         EXPECT_FALSE(hasSound(renderFrames(engine, rate)));
@@ -163,10 +164,7 @@ namespace {
     TEST(EngineRender, LevelIsThePeakOfTheLastTwentyMilliseconds)
     {
         ModuleEngine engine(rate);
-        const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::It), loopFlags);
-        engine.start();
-        engine.setPanSeparation(handle, 50);
-        engine.play(handle, 0, 0, loopFlags, true);
+        const auto handle = startPlaying(engine, ModuleFormat::It, loopFlags, 50);
         const std::size_t window = rate * ModuleEngine::levelWindowMilliseconds / 1000;
         for (int step = 0; step < 50; ++step) {
             const Frames frames = renderFrames(engine, window);

@@ -5,22 +5,17 @@ namespace platform {
 
 bool AudioSinkWav::open(const AudioFormat& format)
 {
-    format_ = format;
-    if (!file_.create(path_, format))
-        return false;
-    pacer_.start(
-        format.sampleRate, static_cast<std::uint64_t>(format.sampleRate) * sinkLatencyMilliseconds / 1000u);
-    return true;
+    frameBytes_ = format.bytesPerFrame();
+    return file_.create(path_, format) && pacing_.open(format);
 }
 
 void AudioSinkWav::write(std::span<const std::byte> frames)
 {
-    const std::size_t frameBytes = format_.bytesPerFrame();
-    if (frameBytes == 0)
+    if (frameBytes_ == 0)
         return;
-    const std::size_t wholeFrames = frames.size() / frameBytes;
-    file_.append(frames.first(wholeFrames * frameBytes));
-    pacer_.addAndWait(wholeFrames);
+    frames = frames.first(frames.size() / frameBytes_ * frameBytes_);
+    file_.append(frames);
+    pacing_.write(frames);
 }
 
 } // namespace platform

@@ -1,8 +1,7 @@
 // AudioSinkWav: the null sink's pacing, plus a WAV file of everything written.
 #pragma once
 
-#include "platform/audio/AudioSink.h"
-#include "platform/audio/RealTimePacer.h"
+#include "platform/audio/AudioSinkNull.h"
 #include "platform/audio/WavFileWriter.h"
 
 #include <string>
@@ -21,14 +20,14 @@ public:
     bool open(const AudioFormat& format) override;
     // Appends to the file at once (the header is valid afterwards), then paces.
     void write(std::span<const std::byte> frames) override;
-    std::uint64_t framesPlayed() const override { return pacer_.framesPlayed(); }
+    std::uint64_t framesPlayed() const override { return pacing_.framesPlayed(); }
     void close() override { file_.close(); }
 
 private:
     std::string path_;
-    AudioFormat format_ {};
+    std::size_t frameBytes_ = 0;
     WavFileWriter file_;
-    RealTimePacer pacer_;
+    AudioSinkNull pacing_;
 };
 
 } // namespace platform
