@@ -259,3 +259,47 @@ TEST(ModuleWriter, FormatFollowsTheFileNameEnding)
     EXPECT_EQ(formatFromFileName("tune.thx"), std::nullopt);
     EXPECT_EQ(formatFromFileName("noending"), std::nullopt);
 }
+
+// Songs with random contents, some outside what a format can hold: each write either
+// refuses with a message or gives a file that both parsers load.
+TEST(ModuleWriter, RandomSongsAreRefusedOrLoad)
+{
+    std::uint32_t state = 12345;
+    auto next = [&state](int range) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(range));
+    };
+    const FormatCase* formats[]
+        = { &formatCases[0], &formatCases[1], &formatCases[2], &formatCases[3], &formatCases[4] };
+    int written = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (const FormatCase* format : formats) {
+            SCOPED_TRACE(std::string(format->name) + " round " + std::to_string(round));
+            Song song = fixtureSong(format->cycleLength);
+            const bool spoilt = round % 4 == 0; // values beyond every format's range now and then
+            for (Cell& cell : song.patterns[static_cast<std::size_t>(round % 2)].cells) {
+                if (next(4) != 0)
+                    continue;
+                cell.note = next(10) == 0 ? releaseNote : (spoilt ? next(130) - 5 : 48 + next(36));
+                cell.instrument = next(spoilt ? 4 : 3);
+                cell.volume = next(3) == 0 ? noVolume : next(spoilt ? 67 : 65);
+                cell.effect = static_cast<Effect>(next(static_cast<int>(Effect::SampleOffset) + 1));
+                cell.parameter = static_cast<std::uint8_t>(next(256));
+                if (cell.effect == Effect::PositionJump || cell.effect == Effect::SetSpeed)
+                    cell.effect = Effect::None; // these may end or stall the song: not what is tested
+                if (!spoilt && format->write == writeMod && cell.effect != Effect::None)
+                    cell.volume = noVolume; // a MOD cell holds one or the other
+            }
+            const WriteResult result = format->write(song);
+            if (!result.ok()) {
+                EXPECT_TRUE(result.bytes.empty());
+                EXPECT_FALSE(result.error.empty());
+                continue;
+            }
+            ++written;
+            EXPECT_TRUE(content_music::probeWithOpenmpt(result.bytes).loaded);
+            EXPECT_TRUE(content_music::probeWithXmp(result.bytes).loaded);
+        }
+    }
+    EXPECT_GE(written, 100) << "the valid rounds must reach the writers";
+}
