@@ -64,6 +64,10 @@ void ThxReplayer::initReplayer(std::shared_ptr<const ThxWaveTables> tables)
 
 ThxLoadResult ThxReplayer::loadSong(std::span<const std::uint8_t> image)
 {
+    // The voices point at the old song's instruments: reset them with it, so
+    // that a frame played before the next startSubSong reads nothing freed.
+    for (int voice = 0; voice < voiceCount; ++voice)
+        resetVoice(voice);
     return thx::loadSong(song, image);
 }
 

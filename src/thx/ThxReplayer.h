@@ -24,7 +24,8 @@ public:
     // Uses `tables` when given, otherwise the block shared by all replayers
     // (built on the first call of the run, reused by every later one).
     void initReplayer(std::shared_ptr<const ThxWaveTables> tables = nullptr);
-    // Decodes a THX image; a refused image leaves an empty, silent song.
+    // Decodes a THX image and resets the voices; a refused image leaves an
+    // empty, silent song.
     ThxLoadResult loadSong(std::span<const std::uint8_t> image);
     // 0 = main song, 1..subSongCount = sub-songs. False (nothing changed) for a
     // larger index. Needs initReplayer first.

@@ -75,6 +75,19 @@ namespace {
         EXPECT_EQ(second.noiseBase, &own->samples[206720]);
     }
 
+    TEST(ThxReplayer, ASecondLoadLeavesNoVoiceOnTheOldSong)
+    {
+        ThxSong song = oneVoiceSong();
+        song.tracks[1][0] = { 25, 1, 0, 0 };
+        auto replayer = startSong(song);
+        playFrames(*replayer, 3);
+        ASSERT_NE(replayer->voices[0].instrument, nullptr);
+        replayer->loadSong(writeSong(emptySong()).image);
+        EXPECT_EQ(replayer->voices[0].instrument, nullptr);
+        playFrames(*replayer, 10); // without startSubSong: plays the new song's empty state
+        EXPECT_EQ(replayer->voices[0].outVolume, 0);
+    }
+
     TEST(ThxReplayer, SpeedCommandTakesEffectOnItsOwnStep)
     {
         ThxSong song = oneVoiceSong();
