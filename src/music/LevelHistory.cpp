@@ -11,10 +11,11 @@ namespace {
     static_assert((LevelHistory::capacityFrames & ringMask) == 0, "the ring size is a power of two");
     static_assert((LevelHistory::chunkFrames & chunkMask) == 0, "the chunk size is a power of two");
 
-    std::uint16_t magnitude(std::int16_t sample)
+    std::uint8_t levelOf(std::int16_t sample)
     {
         const std::int32_t value = sample;
-        return static_cast<std::uint16_t>(value < 0 ? -value : value);
+        return static_cast<std::uint8_t>(
+            levelFromMagnitude(static_cast<std::uint32_t>(value < 0 ? -value : value)));
     }
 } // namespace
 
@@ -30,10 +31,10 @@ void LevelHistory::append(std::uint64_t firstFrame, std::span<const std::int16_t
         const std::uint64_t segment = std::min(count - index, chunkFrames - (frame & chunkMask));
         Peak* out = &frames_[frame & ringMask];
         const std::int16_t* in = stereo.data() + index * 2;
-        std::uint16_t left = 0;
-        std::uint16_t right = 0;
+        std::uint8_t left = 0;
+        std::uint8_t right = 0;
         for (std::uint64_t offset = 0; offset < segment; ++offset) {
-            out[offset] = { magnitude(in[offset * 2]), magnitude(in[offset * 2 + 1]) };
+            out[offset] = { levelOf(in[offset * 2]), levelOf(in[offset * 2 + 1]) };
             left = std::max(left, out[offset].left);
             right = std::max(right, out[offset].right);
         }
@@ -78,7 +79,7 @@ std::uint32_t LevelHistory::peakLevel(std::uint64_t endFrame, std::uint64_t wind
             include(scanFrames(frame, std::min(chunkEnd, last)));
         frame = chunkEnd;
     }
-    return levelFromMagnitude(result.left) | (levelFromMagnitude(result.right) << 16);
+    return static_cast<std::uint32_t>(result.left) | (static_cast<std::uint32_t>(result.right) << 16);
 }
 
 } // namespace music

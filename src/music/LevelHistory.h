@@ -13,8 +13,9 @@ namespace music {
 // the engine's lock only.
 class LevelHistory {
 public:
-    // Well beyond any sink queue (100 ms) plus the 20 ms window.
-    static constexpr std::uint64_t capacityFrames = 32768;
+    // Well beyond any sink queue (100 ms) plus the 20 ms window, and small
+    // enough to stay in the cache beside the player's own data.
+    static constexpr std::uint64_t capacityFrames = 16384;
     static constexpr std::uint64_t chunkFrames = 32;
 
     // Records frames [firstFrame, firstFrame + frames). A gap since the last
@@ -25,14 +26,15 @@ public:
     std::uint32_t peakLevel(std::uint64_t endFrame, std::uint64_t windowFrames) const;
 
 private:
+    // Levels (0..128), which keep the order of the magnitudes they come from.
     struct Peak {
-        std::uint16_t left = 0;
-        std::uint16_t right = 0;
+        std::uint8_t left = 0;
+        std::uint8_t right = 0;
     };
     // Exact peak of frames [first, last), which lie within one chunk.
     Peak scanFrames(std::uint64_t first, std::uint64_t last) const;
 
-    std::array<Peak, capacityFrames> frames_ {}; // sample magnitudes, 0..32768
+    std::array<Peak, capacityFrames> frames_ {}; // the level of every frame
     std::array<Peak, capacityFrames / chunkFrames> chunks_ {};
     std::uint64_t runStart_ = 0; // first frame of the current run
     std::uint64_t runEnd_ = 0; // one past the last frame held
