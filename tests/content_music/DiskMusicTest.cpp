@@ -163,6 +163,22 @@ TEST(Composer, EveryTuneHasItsOwnCharacter)
     EXPECT_GE(fastest - slowest, 30);
 }
 
+// Every scale offers a choice of progressions, and none of their chords is diminished or augmented.
+TEST(Composer, ProgressionsUsePlainTriadsOfTheirScale)
+{
+    for (const composer::Scale& scale : composer::scales()) {
+        SCOPED_TRACE(scale.name);
+        const auto progressions = composer::progressionsFor(scale);
+        EXPECT_GE(progressions.size(), 2u);
+        for (const composer::Progression& progression : progressions)
+            for (int degree : progression) {
+                const auto chord = composer::chordNotes(scale, 0, degree, 60, false);
+                const int third = chord[1] - chord[0], fifth = chord[2] - chord[0];
+                EXPECT_TRUE((third == 3 || third == 4) && fifth == 7) << "degree " << degree;
+            }
+    }
+}
+
 TEST(Composer, TunesWithoutAModuleEndingAreRefused)
 {
     const music::TuneEntry entry { "spring.thx", "Nobody", "Not a module", 0 };

@@ -72,9 +72,10 @@ Style chooseStyle(const std::string& fileName, Output output, Target target)
     style.tempo = random.between(88, 140);
     style.key = random.between(0, 11);
     style.scale = random.pick(scales());
-    style.verseChords = random.pick(progressionsFor(style.scale));
-    style.chorusChords = random.pick(progressionsFor(style.scale));
-    style.breakChords = random.pick(progressionsFor(style.scale));
+    const std::vector<Progression> progressions = progressionsFor(style.scale);
+    style.verseChords = random.pick(progressions);
+    style.chorusChords = random.pick(progressions);
+    style.breakChords = random.pick(progressions);
     const std::vector<Groove> grooves
         = { Groove::FourOnFloor, Groove::Backbeat, Groove::Breakbeat, Groove::HalfTime, Groove::Shuffle };
     style.groove = random.pick(grooves);

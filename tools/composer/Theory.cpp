@@ -27,28 +27,42 @@ const std::vector<Scale>& scales()
     return all;
 }
 
-const std::vector<Progression>& progressionsFor(const Scale& scale)
+std::vector<Progression> progressionsFor(const Scale& scale)
 {
-    static const std::vector<Progression> majorLike = {
+    static const std::vector<Progression> pool = {
         { 0, 4, 5, 3 }, // I V vi IV
         { 5, 3, 0, 4 }, // vi IV I V
-        { 0, 5, 3, 4 }, // I vi IV V
+        { 0, 5, 3, 4 }, // I vi IV V  /  i VI iv v
         { 1, 4, 0, 5 }, // ii V I vi
         { 0, 3, 1, 4 }, // I IV ii V
         { 3, 4, 2, 5 }, // IV V iii vi
         { 0, 2, 3, 4 }, // I iii IV V
         { 0, 3, 0, 4 }, // I IV I V
-    };
-    static const std::vector<Progression> minorLike = {
+        { 0, 1, 0, 1 }, // I II I II (lydian sway)
         { 0, 5, 2, 6 }, // i VI III VII
-        { 0, 3, 6, 2 }, // i iv VII III
+        { 0, 3, 6, 2 }, // i iv VII III  /  i IV VII III
         { 0, 6, 5, 6 }, // i VII VI VII
-        { 0, 5, 3, 4 }, // i VI iv v
-        { 0, 3, 4, 0 }, // i iv v i
+        { 0, 3, 4, 0 }, // i iv V i
         { 5, 6, 0, 0 }, // VI VII i i
         { 0, 2, 5, 4 }, // i III VI v
+        { 0, 6, 3, 0 }, // I bVII IV I
+        { 0, 3, 0, 3 }, // i IV i IV (dorian sway)
     };
-    return scale.steps[2] == 3 ? minorLike : majorLike;
+    // Only progressions whose every chord is a plain major or minor triad in this scale.
+    std::vector<Progression> suitable;
+    for (const Progression& progression : pool)
+        if (std::all_of(progression.begin(), progression.end(),
+                [&scale](int degree) { return isPlainTriad(scale, degree); }))
+            suitable.push_back(progression);
+    return suitable;
+}
+
+bool isPlainTriad(const Scale& scale, int degree)
+{
+    const int root = degreeNote(scale, 0, degree);
+    const int third = degreeNote(scale, 0, degree + 2) - root;
+    const int fifth = degreeNote(scale, 0, degree + 4) - root;
+    return (third == 3 || third == 4) && fifth == 7;
 }
 
 int degreeNote(const Scale& scale, int key, int degree)

@@ -15,8 +15,11 @@ const std::vector<Scale>& scales();
 
 // A progression as scale degrees (0 = tonic), one chord per bar.
 using Progression = std::vector<int>;
-// Progressions that suit a scale: major-like or minor-like lists.
-const std::vector<Progression>& progressionsFor(const Scale& scale);
+// Progressions that suit a scale: those whose every chord is a plain triad in it.
+std::vector<Progression> progressionsFor(const Scale& scale);
+
+// Whether the triad on a degree of the scale is major or minor (not diminished or augmented).
+bool isPlainTriad(const Scale& scale, int degree);
 
 // The note of a scale degree (may be negative or beyond 6: wraps into octaves).
 int degreeNote(const Scale& scale, int key, int degree);
