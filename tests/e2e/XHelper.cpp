@@ -1,12 +1,11 @@
-// A small helper for the end-to-end test of the player.
+// A small helper for the end-to-end tests of the player (the pointer shape is
+// read with tests/x11 cursor_info).
 //   e2e_x_helper wait-tray MILLISECONDS   waits until a system tray owns its selection
-//   e2e_x_helper cursor                   prints the pointer shape: "WIDTH HEIGHT HOTX HOTY"
 //   e2e_x_helper wav-frames FILE          prints the number of frames in a 16-bit WAV file
 //   e2e_x_helper wav-peak FILE FROM [TO]  prints the largest |sample| from frame FROM (to TO)
 //   e2e_x_helper noise X Y W H            prints how many grey levels a screen rectangle has
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <cstdint>
@@ -49,23 +48,6 @@ int waitForTray(long limitMilliseconds)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(pollMilliseconds));
     }
-    XCloseDisplay(display);
-    return 0;
-}
-
-int printCursor()
-{
-    Display* display = openDisplay();
-    if (display == nullptr)
-        return 1;
-    XFixesCursorImage* image = XFixesGetCursorImage(display);
-    if (image == nullptr) {
-        std::fprintf(stderr, "e2e_x_helper: no cursor image\n");
-        XCloseDisplay(display);
-        return 1;
-    }
-    std::printf("%d %d %d %d\n", image->width, image->height, image->xhot, image->yhot);
-    XFree(image);
     XCloseDisplay(display);
     return 0;
 }
@@ -151,8 +133,6 @@ int main(int argumentCount, char** arguments)
     const std::string command = argumentCount > 1 ? arguments[1] : "";
     if (command == "wait-tray" && argumentCount == 3)
         return waitForTray(std::atol(arguments[2]));
-    if (command == "cursor")
-        return printCursor();
     if (command == "wav-frames" && argumentCount == 3)
         return wavFrames(arguments[2]);
     if (command == "wav-peak" && (argumentCount == 4 || argumentCount == 5))
@@ -162,7 +142,7 @@ int main(int argumentCount, char** arguments)
         return greyLevels(std::atoi(arguments[2]), std::atoi(arguments[3]), std::atoi(arguments[4]),
             std::atoi(arguments[5]));
     std::fprintf(stderr,
-        "usage: e2e_x_helper wait-tray MS | cursor | wav-frames FILE | wav-peak FILE FROM [TO] | "
+        "usage: e2e_x_helper wait-tray MS | wav-frames FILE | wav-peak FILE FROM [TO] | "
         "noise X Y W H\n");
     return 2;
 }

@@ -2,70 +2,29 @@
 # End-to-end run of the music disk on a private display with a tray host:
 # window place, music, next, stop, pointer shapes, tray icon, hidden mode,
 # extraction and quitting. Run through with-xvfb.sh --tray.
-# Usage: player_e2e_test.sh MUSICDISK HELPER MKDISK DATA.BIN
+# Usage: player_e2e_test.sh MUSICDISK HELPER CURSOR_INFO MKDISK DATA.BIN
 set -uo pipefail
 program=$1
 helper=$2
-mkdisk=$3
-disk=$4
+cursor_info=$3
+mkdisk=$4
+disk=$5
 
-work=$(mktemp -d)
-pid=""
-finish() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/err.txt" ] && sed 's/^/  program: /' "$work/err.txt" >&2
-  exit 1
-}
-step() { echo "-- $*"; }
-
-# Polls a command until it succeeds; limit in tenths of a second.
-wait_for() {
-  local limit=$1
-  shift
-  for _ in $(seq 1 "$limit"); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-screen_width=1024
-screen_height=768
-window_x=$(( (screen_width - 350) / 2 ))
-window_y=$(( (screen_height - 368) / 2 ))
-# A point of the window in its own coordinates, on the screen.
-at() { echo "$((window_x + $1)) $((window_y + $2))"; }
-click_at() { xdotool mousemove $(at "$1" "$2") && sleep 0.2 && xdotool click 1; }
+source "$(dirname "$0")/e2e_common.sh"
 
 music="$work/capture-music.wav"
 thx="$work/capture-thx.wav"
 frames() { "$helper" wav-frames "$1" 2>/dev/null || echo 0; }
 peak() { "$helper" wav-peak "$@" 2>/dev/null || echo 0; }
-map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
-is_viewable() { [ "$(map_state "$1")" = IsViewable ]; }
-is_unmapped() { [ "$(map_state "$1")" = IsUnMapped ]; }
 audio_after() { [ "$(frames "$1")" -gt "$2" ]; }
 has_sound_after() { audio_after "$1" "$(( $2 + 4410 ))" && [ "$(peak "$1" "$2")" -gt 0 ]; }
-cursor_is() { [ "$("$helper" cursor)" = "$1" ]; }
+cursor_is() { [ "$("$cursor_info")" = "$1" ]; }
 noisy_panel() { [ "$("$helper" noise $(at 91 265) 156 45)" -gt 60 ]; }
 
 "$helper" wait-tray 10000 || fail "no tray host"
 
-cp "$disk" "$work/data.bin"
-(cd "$work" && exec env MUSICDISK_AUDIO="wav:$work/capture" MUSICDISK_MESSAGEBOX=log "$program" \
-  >"$work/out.txt" 2>"$work/err.txt") &
-pid=$!
-
 step "the window appears centred"
-wait_for 150 xdotool search --name '^QUIBEX ZUD#2$' || fail "no window"
-window=$(xdotool search --name '^QUIBEX ZUD#2$' | head -n1)
-wait_for 100 is_viewable "$window" || fail "window not shown"
+start_disk "$disk" "$program" "wav:$work/capture"
 geometry=$(xwininfo -id "$window")
 echo "$geometry" | grep -q "Absolute upper-left X:  $window_x" || fail "window x: $geometry"
 echo "$geometry" | grep -q "Absolute upper-left Y:  $window_y" || fail "window y: $geometry"
@@ -76,9 +35,9 @@ wait_for 150 audio_after "$music" 44100 || fail "no second of music captured"
 
 step "the pointer is the arrow over the skin and the hand over a button"
 xdotool mousemove $(at 175 60)
-wait_for 50 cursor_is "32 32 1 1" || fail "arrow expected, cursor $("$helper" cursor)"
+wait_for 50 cursor_is "32 32 1 1" || fail "arrow expected, cursor $("$cursor_info")"
 xdotool mousemove $(at 109 221)
-wait_for 50 cursor_is "32 32 7 1" || fail "hand expected over next, cursor $("$helper" cursor)"
+wait_for 50 cursor_is "32 32 7 1" || fail "hand expected over next, cursor $("$cursor_info")"
 
 step "next changes the tune: the composer line and the sound"
 import -window root -crop 156x14+$((window_x + 91))+$((window_y + 265)) "$work/composer-before.png"
@@ -101,24 +60,21 @@ sleep 1
 step "minimise hides the window and docks the icon"
 click_at 319 160
 wait_for 50 is_unmapped "$window" || fail "window still mapped after minimise"
-wait_for 50 xdotool search --name 'Quibex zevuruvo#2$' || fail "no tray icon"
-icon=$(xdotool search --name 'Quibex zevuruvo#2$' | head -n1)
-tree=$(xwininfo -id "$icon" -tree)
-root_id=$(echo "$tree" | sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p')
-parent_id=$(echo "$tree" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-[ -n "$parent_id" ] && [ "$parent_id" != "$root_id" ] || fail "icon not docked in the tray"
+wait_for 50 xdotool search --name "$icon_name" || fail "no tray icon"
+icon=$(xdotool search --name "$icon_name" | head -n1)
+wait_for 50 is_docked "$icon" || fail "icon not docked in the tray"
 
 step "a left click on the icon brings the window back"
 sleep 0.3
 xdotool mousemove --window "$icon" 5 5 click 1
 wait_for 50 is_viewable "$window" || fail "window not back after a left click"
-wait_for 50 sh -c "! xdotool search --name 'Quibex zevuruvo#2$'" || fail "icon still there"
+wait_for 50 sh -c "! xdotool search --name '$icon_name'" || fail "icon still there"
 
 step "three right clicks bring it back in hidden mode"
 click_at 319 160
 wait_for 50 is_unmapped "$window" || fail "window still mapped after the second minimise"
-wait_for 50 xdotool search --name 'Quibex zevuruvo#2$' || fail "no tray icon the second time"
-icon=$(xdotool search --name 'Quibex zevuruvo#2$' | head -n1)
+wait_for 50 xdotool search --name "$icon_name" || fail "no tray icon the second time"
+icon=$(xdotool search --name "$icon_name" | head -n1)
 sleep 0.3
 for _ in 1 2 3; do
   xdotool mousemove --window "$icon" 5 5 click 3

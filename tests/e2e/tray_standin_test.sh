@@ -8,53 +8,17 @@ program=$1
 helper=$2
 disk=$3
 
-work=$(mktemp -d)
-pid=""
-tray_pid=""
-finish() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
+source "$(dirname "$0")/e2e_common.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/err.txt" ] && sed 's/^/  program: /' "$work/err.txt" >&2
-  exit 1
-}
-step() { echo "-- $*"; }
-wait_for() {
-  local limit=$1
-  shift
-  for _ in $(seq 1 "$limit"); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
-is_viewable() { [ "$(map_state "$1")" = IsViewable ]; }
-is_unmapped() { [ "$(map_state "$1")" = IsUnMapped ]; }
-icon_name='Quibex zevuruvo#2$'
-parent_of() { xwininfo -id "$1" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
-root_of() { xwininfo -id "$1" -tree | sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p'; }
-minimise() { xdotool mousemove $((337 + 319)) $((200 + 160)) && sleep 0.2 && xdotool click 1; }
-
-cp "$disk" "$work/data.bin"
-(cd "$work" && exec env MUSICDISK_AUDIO=null MUSICDISK_MESSAGEBOX=log "$program" \
-  >"$work/out.txt" 2>"$work/err.txt") &
-pid=$!
-wait_for 150 xdotool search --name '^QUIBEX ZUD#2$' || fail "no window"
-window=$(xdotool search --name '^QUIBEX ZUD#2$' | head -n1)
-wait_for 100 is_viewable "$window" || fail "window not shown"
+minimise() { click_at 319 160; }
+start_disk "$disk" "$program" null
 
 step "without a tray the icon stands in a screen corner"
 minimise
 wait_for 50 is_unmapped "$window" || fail "window still mapped"
 wait_for 50 xdotool search --name "$icon_name" || fail "no stand-in icon"
 icon=$(xdotool search --name "$icon_name" | head -n1)
-[ "$(parent_of "$icon")" = "$(root_of "$icon")" ] || fail "stand-in is not a top-level window"
+! is_docked "$icon" || fail "stand-in is not a top-level window"
 geometry=$(xwininfo -id "$icon")
 x=$(echo "$geometry" | sed -n 's/^ *Absolute upper-left X: *//p')
 y=$(echo "$geometry" | sed -n 's/^ *Absolute upper-left Y: *//p')
@@ -74,8 +38,7 @@ minimise
 wait_for 50 is_unmapped "$window" || fail "window still mapped the second time"
 wait_for 50 xdotool search --name "$icon_name" || fail "no icon the second time"
 icon=$(xdotool search --name "$icon_name" | head -n1)
-wait_for 50 sh -c "[ \"\$(xwininfo -id $icon -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')\" != \"$(root_of "$icon")\" ]" \
-  || fail "icon not docked in the late tray"
+wait_for 50 is_docked "$icon" || fail "icon not docked in the late tray"
 sleep 0.3
 xdotool mousemove --window "$icon" 5 5 click 1
 wait_for 50 is_viewable "$window" || fail "window not back from the late tray"

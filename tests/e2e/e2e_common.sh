@@ -1,0 +1,56 @@
+# Shared by the end-to-end scripts (sourced): a work folder, failure reports,
+# polling, window queries and starting the disk. Callers set pid and tray_pid.
+work=$(mktemp -d)
+pid=""
+tray_pid=""
+finish() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/err.txt" ] && sed 's/^/  program: /' "$work/err.txt" >&2
+  exit 1
+}
+step() { echo "-- $*"; }
+
+# Polls a command until it succeeds; limit in tenths of a second.
+wait_for() {
+  local limit=$1
+  shift
+  for _ in $(seq 1 "$limit"); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+map_state() { xwininfo -id "$1" 2>/dev/null | sed -n 's/^ *Map State: //p'; }
+is_viewable() { [ "$(map_state "$1")" = IsViewable ]; }
+is_unmapped() { [ "$(map_state "$1")" = IsUnMapped ]; }
+parent_of() { xwininfo -id "$1" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+root_of() { xwininfo -id "$1" -tree | sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p'; }
+is_docked() { [ "$(parent_of "$1")" != "$(root_of "$1")" ]; }
+icon_name='Quibex zevuruvo#2$'
+window_name='^QUIBEX ZUD#2$'
+
+# The window is centred on the 1024 × 768 screen of with-xvfb.sh.
+window_x=$(( (1024 - 350) / 2 ))
+window_y=$(( (768 - 368) / 2 ))
+# A point of the window in its own coordinates, on the screen.
+at() { echo "$((window_x + $1)) $((window_y + $2))"; }
+click_at() { xdotool mousemove $(at "$1" "$2") && sleep 0.2 && xdotool click 1; }
+
+# Starts the disk in $work with the given sound choice and waits for its window.
+start_disk() {
+  cp "$1" "$work/data.bin"
+  (cd "$work" && exec env MUSICDISK_AUDIO="$3" MUSICDISK_MESSAGEBOX=log "$2" \
+    >"$work/out.txt" 2>"$work/err.txt") &
+  pid=$!
+  wait_for 150 xdotool search --name "$window_name" || fail "no window"
+  window=$(xdotool search --name "$window_name" | head -n1)
+  wait_for 100 is_viewable "$window" || fail "window not shown"
+}
