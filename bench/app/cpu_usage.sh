@@ -7,6 +7,7 @@
 set -euo pipefail
 build=$(realpath "$1")
 seconds=${2:-20}
+settle=3
 here=$(dirname "$(realpath "$0")")
 source_dir=$(realpath "$here/../..")
 work=$(mktemp -d)
@@ -25,22 +26,27 @@ ticks=$(getconf CLK_TCK)
   cd "$1"
   MUSICDISK_AUDIO=null MUSICDISK_MESSAGEBOX=log "$2" >/dev/null 2>&1 &
   pid=$!
+  # Start-up (unpacking the disk, the desktop grab, the first load) is left
+  # out: the count starts once the window has played for a moment.
+  sleep "$4"
+  read -r -a start < "/proc/$pid/stat"
   sleep "$3"
   read -r -a stat < "/proc/$pid/stat"
   kill "$pid"; wait "$pid" 2>/dev/null || true
   # Fields 14 and 15: user and system time in clock ticks (the name field has no spaces).
-  echo "${stat[13]} ${stat[14]}" > "$1/disk-ticks"
-' _ "$work" "$build/src/app/musicdisk" "$seconds"
-read -r disk_user disk_system < "$work/disk-ticks"
+  echo "$((stat[13] - start[13])) $((stat[14] - start[14])) ${start[13]} ${start[14]}" > "$1/disk-ticks"
+' _ "$work" "$build/src/app/musicdisk" "$seconds" "$settle"
+read -r disk_user disk_system startup_user startup_system < "$work/disk-ticks"
 
 /usr/bin/time -f "%U %S" -o "$work/openmpt-time" openmpt123 -q --batch -o "$work/out.wav" --samplerate 44100 \
   --no-float --dither 0 --end-time "$seconds" --force "$module" >/dev/null 2>&1
 read -r mpt_user mpt_system < "$work/openmpt-time"
 
 awk -v du="$disk_user" -v ds="$disk_system" -v t="$ticks" -v mu="$mpt_user" -v ms="$mpt_system" \
-  -v s="$seconds" -v name="$first" 'BEGIN {
+  -v s="$seconds" -v name="$first" -v su="$startup_user" -v ss="$startup_system" -v settle="$settle" 'BEGIN {
   disk = (du + ds) / t; mpt = mu + ms
   printf "first tune: %s, %d s\n", name, s
+  printf "musicdisk start-up and first %d s: %.2f s processor time (not counted below)\n", settle, (su + ss) / t
   printf "musicdisk (Xvfb, null sink): %.2f s processor time (user %.2f, system %.2f)\n", disk, du / t, ds / t
   printf "openmpt123 render to file:   %.2f s processor time (user %.2f, system %.2f)\n", mpt, mu, ms
   printf "difference: %.2f s over %d s = %.1f %% of one core\n", disk - mpt, s, 100 * (disk - mpt) / s
