@@ -29,7 +29,10 @@ ModuleEngine::~ModuleEngine()
 void ModuleEngine::startOutputThread(std::unique_ptr<platform::AudioSink> sink)
 {
     stopOutputThread();
-    sink_ = std::move(sink);
+    {
+        std::lock_guard lock(mutex_); // level() reads the sink under the lock
+        sink_ = std::move(sink);
+    }
     quitRequested_ = false;
     renderThread_ = std::thread([this] { renderLoop(); });
 }
@@ -39,9 +42,13 @@ void ModuleEngine::stopOutputThread()
     quitRequested_ = true;
     if (renderThread_.joinable())
         renderThread_.join();
-    if (sink_)
-        sink_->close();
-    sink_.reset();
+    std::unique_ptr<platform::AudioSink> closing;
+    {
+        std::lock_guard lock(mutex_);
+        closing = std::move(sink_);
+    }
+    if (closing)
+        closing->close();
 }
 
 void ModuleEngine::renderLoop()

@@ -76,7 +76,8 @@ private:
     std::vector<std::int16_t> channelBuffer_;
     std::vector<std::int32_t> mixBuffer_;
 
-    // Set before the thread starts and cleared after it ends.
+    // Set before the thread starts and cleared after it ends, both under the
+    // lock; the render thread uses it without the lock while it runs.
     std::unique_ptr<platform::AudioSink> sink_;
     std::thread renderThread_;
     std::atomic<bool> quitRequested_ { false };
