@@ -42,4 +42,24 @@ wait_for 50 is_docked "$icon" || fail "icon not docked in the late tray"
 sleep 0.3
 xdotool mousemove --window "$icon" 5 5 click 1
 wait_for 50 is_viewable "$window" || fail "window not back from the late tray"
+
+step "when the tray ends while it holds the icon, the stand-in takes over"
+minimise
+wait_for 50 is_unmapped "$window" || fail "window still mapped the third time"
+wait_for 50 xdotool search --name "$icon_name" || fail "no icon the third time"
+icon=$(xdotool search --name "$icon_name" | head -n1)
+wait_for 50 is_docked "$icon" || fail "icon not docked the third time"
+kill "$tray_pid"
+wait "$tray_pid" 2>/dev/null
+tray_pid=""
+standing() {
+  local found
+  found=$(xdotool search --name "$icon_name" | head -n1) || return 1
+  ! is_docked "$found" && is_viewable "$found"
+}
+wait_for 50 standing || fail "no stand-in after the tray ended"
+icon=$(xdotool search --name "$icon_name" | head -n1)
+sleep 0.3
+xdotool mousemove --window "$icon" 5 5 click 1
+wait_for 50 is_viewable "$window" || fail "window not back after the tray ended"
 echo "tray stand-in: all steps passed"

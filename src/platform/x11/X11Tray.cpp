@@ -105,6 +105,7 @@ bool X11TrayIcon::add(const IconImage& icon, std::string_view tip)
     if (display_ == nullptr)
         return false;
     remove();
+    forgetStaleWindows();
     icon_ = icon;
 
     const ::Window owner = findTrayOwner();
@@ -112,27 +113,10 @@ bool X11TrayIcon::add(const IconImage& icon, std::string_view tip)
     window_ = createIconWindow(standIn, standIn ? standInSize : dockedStartSize);
     if (window_ == 0)
         return false;
-    nameIconWindow(tip);
-    system_.watchWindow(window_, [this](const XEvent& event, WindowEvent& out) {
-        switch (event.type) {
-        case Expose:
-            if (event.xexpose.count == 0)
-                draw();
-            return false;
-        case ConfigureNotify:
-            draw();
-            return false;
-        case ButtonRelease:
-            if (event.xbutton.button != Button1 && event.xbutton.button != Button3)
-                return false;
-            out = WindowEvent {};
-            out.type = WindowEventType::trayMessage;
-            out.trayParameter = event.xbutton.button == Button1 ? trayLeftButtonUp : trayRightButtonUp;
-            return true;
-        default:
-            return false;
-        }
-    });
+    tip_.assign(tip);
+    nameIconWindow(tip_);
+    system_.watchWindow(
+        window_, [this](const XEvent& event, WindowEvent& out) { return handleEvent(event, out); });
     if (standIn) {
         XMapRaised(display_, window_);
         docked_ = false;
@@ -141,6 +125,79 @@ bool X11TrayIcon::add(const IconImage& icon, std::string_view tip)
     }
     XFlush(display_);
     return true;
+}
+
+bool X11TrayIcon::handleEvent(const XEvent& event, WindowEvent& out)
+{
+    switch (event.type) {
+    case Expose:
+        if (event.xexpose.count == 0)
+            draw();
+        return false;
+    case ConfigureNotify:
+        draw();
+        return false;
+    case DestroyNotify:
+        // Not our doing (remove unwatches first): the tray host went and took
+        // the icon window with it.
+        if (event.xdestroywindow.window == window_) {
+            staleWindows_.push_back(window_);
+            window_ = 0;
+            showStandIn();
+        }
+        return false;
+    case ReparentNotify:
+        // A tray that kept the icon in its save-set hands it back to the root
+        // when it ends: the icon stays, as the stand-in.
+        if (docked_ && event.xreparent.window == window_
+            && event.xreparent.parent == RootWindow(display_, DefaultScreen(display_)))
+            placeAsStandIn();
+        return false;
+    case ButtonRelease:
+        if (event.xbutton.button != Button1 && event.xbutton.button != Button3)
+            return false;
+        out = WindowEvent {};
+        out.type = WindowEventType::trayMessage;
+        out.trayParameter = event.xbutton.button == Button1 ? trayLeftButtonUp : trayRightButtonUp;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void X11TrayIcon::showStandIn()
+{
+    // NOTE: runs inside the destroyed window's watcher, which must stay
+    // registered until it returns: only a new entry is added here.
+    window_ = createIconWindow(true, standInSize);
+    docked_ = false;
+    if (window_ == 0)
+        return;
+    nameIconWindow(tip_);
+    system_.watchWindow(
+        window_, [this](const XEvent& event, WindowEvent& out) { return handleEvent(event, out); });
+    XMapRaised(display_, window_);
+    XFlush(display_);
+}
+
+void X11TrayIcon::placeAsStandIn()
+{
+    const int screen = DefaultScreen(display_);
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(display_, window_, CWOverrideRedirect, &attributes);
+    XMoveResizeWindow(display_, window_, DisplayWidth(display_, screen) - standInSize - standInMargin,
+        DisplayHeight(display_, screen) - standInSize - standInMargin, standInSize, standInSize);
+    XMapRaised(display_, window_);
+    XFlush(display_);
+    docked_ = false;
+}
+
+void X11TrayIcon::forgetStaleWindows()
+{
+    for (::Window stale : staleWindows_)
+        system_.unwatchWindow(stale);
+    staleWindows_.clear();
 }
 
 ::Window X11TrayIcon::createIconWindow(bool standIn, int size)
@@ -214,6 +271,8 @@ void X11TrayIcon::requestDock(::Window owner)
 
 bool X11TrayIcon::remove()
 {
+    if (display_ != nullptr)
+        forgetStaleWindows();
     if (window_ == 0 || display_ == nullptr)
         return false;
     system_.unwatchWindow(window_);

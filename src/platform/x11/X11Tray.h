@@ -6,6 +6,9 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
+#include <vector>
+
 namespace platform {
 
 class X11WindowSystem;
@@ -19,7 +22,9 @@ class X11WindowSystem;
 // is used from the next add on); without one, the stand-in window is shown in
 // the bottom-right corner of the screen and takes the same clicks. The icon is
 // drawn at whatever size the window is given; the tip becomes the window's
-// name in UTF-8.
+// name in UTF-8. When the tray goes away while it holds the icon (the icon
+// window is destroyed with it), the stand-in takes the icon's place at once,
+// so that the window can always be brought back.
 class X11TrayIcon final : public TrayIcon {
 public:
     explicit X11TrayIcon(X11WindowSystem& system);
@@ -40,6 +45,13 @@ private:
     void nameIconWindow(std::string_view tip);
     void requestDock(::Window owner);
     void draw();
+    // Handles one event of the icon window; true when it is a tray message.
+    bool handleEvent(const XEvent& event, WindowEvent& out);
+    // Shows the icon in the stand-in window (after the tray took the icon away).
+    void showStandIn();
+    // Turns the icon window a tray gave back into the stand-in.
+    void placeAsStandIn();
+    void forgetStaleWindows();
     ::Atom atom(const char* name) const;
 
     X11WindowSystem& system_;
@@ -47,6 +59,9 @@ private:
     ::Window window_ = 0;
     bool docked_ = false;
     IconImage icon_;
+    std::string tip_;
+    // Icon windows destroyed by a tray host; unwatched outside their own event.
+    std::vector<::Window> staleWindows_;
 };
 
 } // namespace platform
