@@ -2,11 +2,13 @@
 # The tray icon without a tray host: minimising shows a stand-in icon window in
 # the bottom-right corner that takes the same clicks; a tray host started
 # later is used from the next minimise on. Run through with-xvfb.sh (no --tray).
-# Usage: tray_standin_test.sh MUSICDISK HELPER DATA.BIN
+# At the end the window is closed as a window manager would: status 1.
+# Usage: tray_standin_test.sh MUSICDISK HELPER CLOSE_WINDOW DATA.BIN
 set -uo pipefail
 program=$1
 helper=$2
-disk=$3
+close_window=$3
+disk=$4
 
 source "$(dirname "$0")/e2e_common.sh"
 
@@ -62,4 +64,15 @@ icon=$(xdotool search --name "$icon_name" | head -n1)
 sleep 0.3
 xdotool mousemove --window "$icon" 5 5 click 1
 wait_for 50 is_viewable "$window" || fail "window not back after the tray ended"
+
+step "closing the window ends the program with status 1"
+"$close_window" "$window" || fail "close request not sent"
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -eq 1 ] || fail "exit status $status after closing"
 echo "tray stand-in: all steps passed"
