@@ -54,3 +54,15 @@ start_disk() {
   window=$(xdotool search --name "$window_name" | head -n1)
   wait_for 100 is_viewable "$window" || fail "window not shown"
 }
+
+# Waits (up to ten seconds) for the disk to end; its exit status goes to
+# $status (no command substitution: only this shell can wait for the disk).
+wait_for_disk_end() {
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$pid"
+  status=$?
+  pid=""
+}

@@ -102,12 +102,6 @@ missing=$(comm -23 "$work/elite.md5" "$work/unpacked.md5")
 
 step "quit ends the program with status 1"
 click_at 320 129
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$pid"
-status=$?
-pid=""
+wait_for_disk_end
 [ "$status" -eq 1 ] || fail "exit status $status"
 echo "player end-to-end: all steps passed"

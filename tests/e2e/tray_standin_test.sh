@@ -67,12 +67,6 @@ wait_for 50 is_viewable "$window" || fail "window not back after the tray ended"
 
 step "closing the window ends the program with status 1"
 "$close_window" "$window" || fail "close request not sent"
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$pid"
-status=$?
-pid=""
+wait_for_disk_end
 [ "$status" -eq 1 ] || fail "exit status $status after closing"
 echo "tray stand-in: all steps passed"
