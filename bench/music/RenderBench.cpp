@@ -1,5 +1,6 @@
 // Sixty seconds of a module through the library's render path (decode, mix,
-// level tracking, the block handed to the sink) against libopenmpt alone.
+// level tracking, the block handed to the sink, the meters' level reads)
+// against libopenmpt alone.
 #include "modwriter/ModuleWriter.h"
 #include "music/ModuleEngine.h"
 #include "music/SoundLibrary.h"
@@ -8,6 +9,7 @@
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -70,6 +72,30 @@ void LibopenmptAlone(benchmark::State& state)
     state.SetLabel("60 s rendered per iteration");
 }
 
+void LibopenmptAloneRebuilt(benchmark::State& state)
+{
+    const auto module = benchmarkModule();
+    std::vector<std::int16_t> block(blockFrames * 2);
+    for (auto _ : state) {
+        std::ostringstream log;
+        // As a restart does: a second player is built while the first still
+        // exists. Where the heap then puts it changes libopenmpt's own speed
+        // by several per cent; this control shows that part apart from ours.
+        auto first = std::make_unique<openmpt::module>(module.data(), module.size(), log);
+        auto second = std::make_unique<openmpt::module>(module.data(), module.size(), log);
+        first.reset();
+        openmpt::module& player = *second;
+        player.ctl_set_integer("dither", 0);
+        player.set_repeat_count(-1);
+        player.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, tunePanSeparation * 2);
+        for (std::size_t index = 0; index < blocks; ++index) {
+            player.read_interleaved_stereo(rate, blockFrames, block.data());
+            benchmark::DoNotOptimize(block.data());
+        }
+    }
+    state.SetLabel("60 s rendered per iteration");
+}
+
 void LibraryRenderPath(benchmark::State& state)
 {
     const auto module = benchmarkModule();
@@ -92,5 +118,6 @@ void LibraryRenderPath(benchmark::State& state)
 }
 
 BENCHMARK(LibopenmptAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibopenmptAloneRebuilt)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibraryRenderPath)->Unit(benchmark::kMillisecond);
 } // namespace
