@@ -54,46 +54,43 @@ std::vector<std::uint8_t> benchmarkModule()
     return result.bytes;
 }
 
-void LibopenmptAlone(benchmark::State& state)
+enum class PlayerBuild {
+    Once,
+    // As a restart does: a second player is built while the first still
+    // exists. Where the heap then puts it changes libopenmpt's own speed by
+    // several per cent; this control shows that part apart from ours.
+    AgainBesideTheFirst,
+};
+
+void renderWithLibopenmpt(benchmark::State& state, PlayerBuild build)
 {
     const auto module = benchmarkModule();
     std::vector<std::int16_t> block(blockFrames * 2);
     for (auto _ : state) {
         std::ostringstream log;
-        openmpt::module player(module.data(), module.size(), log);
-        player.ctl_set_integer("dither", 0);
-        player.set_repeat_count(-1);
-        player.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, tunePanSeparation * 2);
+        auto player = std::make_unique<openmpt::module>(module.data(), module.size(), log);
+        if (build == PlayerBuild::AgainBesideTheFirst) {
+            auto second = std::make_unique<openmpt::module>(module.data(), module.size(), log);
+            player = std::move(second);
+        }
+        player->ctl_set_integer("dither", 0);
+        player->set_repeat_count(-1);
+        player->set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, tunePanSeparation * 2);
         for (std::size_t index = 0; index < blocks; ++index) {
-            player.read_interleaved_stereo(rate, blockFrames, block.data());
+            player->read_interleaved_stereo(rate, blockFrames, block.data());
             benchmark::DoNotOptimize(block.data());
         }
     }
     state.SetLabel("60 s rendered per iteration");
 }
 
+void LibopenmptAlone(benchmark::State& state)
+{
+    renderWithLibopenmpt(state, PlayerBuild::Once);
+}
 void LibopenmptAloneRebuilt(benchmark::State& state)
 {
-    const auto module = benchmarkModule();
-    std::vector<std::int16_t> block(blockFrames * 2);
-    for (auto _ : state) {
-        std::ostringstream log;
-        // As a restart does: a second player is built while the first still
-        // exists. Where the heap then puts it changes libopenmpt's own speed
-        // by several per cent; this control shows that part apart from ours.
-        auto first = std::make_unique<openmpt::module>(module.data(), module.size(), log);
-        auto second = std::make_unique<openmpt::module>(module.data(), module.size(), log);
-        first.reset();
-        openmpt::module& player = *second;
-        player.ctl_set_integer("dither", 0);
-        player.set_repeat_count(-1);
-        player.set_render_param(openmpt::module::RENDER_STEREOSEPARATION_PERCENT, tunePanSeparation * 2);
-        for (std::size_t index = 0; index < blocks; ++index) {
-            player.read_interleaved_stereo(rate, blockFrames, block.data());
-            benchmark::DoNotOptimize(block.data());
-        }
-    }
-    state.SetLabel("60 s rendered per iteration");
+    renderWithLibopenmpt(state, PlayerBuild::AgainBesideTheFirst);
 }
 
 void LibraryRenderPath(benchmark::State& state)
