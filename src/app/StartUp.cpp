@@ -15,7 +15,6 @@
 #include "platform/x11/X11WindowSystem.h"
 #include "resources/Pictures.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <span>
 

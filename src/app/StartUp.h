@@ -7,8 +7,10 @@ namespace app {
 inline constexpr int exitAfterFailure = 1; // a fatal start-up failure (also after quit)
 inline constexpr int exitAfterWrongMagic = -1; // "data.bin" is not our archive
 
-// Brings the program up from the built-in data and "./data.bin" and returns
-// the process exit status.
+// Brings the program up from the built-in data and "./data.bin", builds the
+// window and its widgets and runs the window's event loop. Quitting ends the
+// process from inside the loop; the status returned here (1) is for a window
+// that could not be made, a missing display or a loop that ended.
 int appMain();
 
 } // namespace app
