@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "skin/Blend.h"
+#include "skin/PixelRows.h"
 #include "skin/ShapeRegion.h"
 #include "skin/Widget.h"
 #include "skin/WindowRegistry.h"
@@ -87,17 +88,7 @@ int SkinWindow::redraw(bool force)
 void SkinWindow::convertSkinToBackBuffer()
 {
     // Colour bytes 0..2 are copied, byte 3 becomes 0.
-    constexpr std::uint32_t colourMask
-        = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
-    const std::size_t pixels = pixelBytes(width, height) / bytesPerPixel;
-    const std::uint8_t* source = skinPixels;
-    std::uint8_t* target = backBuffer.bits;
-    for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
-        std::uint32_t value;
-        std::memcpy(&value, source + pixel * bytesPerPixel, sizeof value);
-        value &= colourMask;
-        std::memcpy(target + pixel * bytesPerPixel, &value, sizeof value);
-    }
+    copyColourClearFourth(skinPixels, backBuffer.bits, pixelBytes(width, height) / bytesPerPixel);
 }
 
 RunResult SkinWindow::run()

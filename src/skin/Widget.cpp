@@ -1,6 +1,7 @@
 // Widget: the per-frame render step (events, state machine, drawing).
 #include "skin/Widget.h"
 
+#include "skin/PixelRows.h"
 #include "skin/SkinWindow.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace skin {
 namespace {
     constexpr int bytesPerPixel = 4;
     constexpr int alphaByte = 3;
-    constexpr std::uint8_t opaqueAlpha = 255;
 } // namespace
 
 Widget::Widget(int x_, int y_, int width_, int height_, const resources::ImageSet& images_, int kind_)
@@ -125,16 +125,8 @@ void Widget::draw(SkinWindow& window, resources::Pixmap picture) const
             + (static_cast<std::size_t>(row) * static_cast<std::size_t>(window.width)
                   + static_cast<std::size_t>(x0))
                 * bytesPerPixel;
-        for (int column = x0; column < x1; ++column) {
-            // Red-first picture to blue-first skin; only fully opaque pixels.
-            if (source[alphaByte] == opaqueAlpha) {
-                target[0] = source[2];
-                target[1] = source[1];
-                target[2] = source[0];
-            }
-            source += bytesPerPixel;
-            target += bytesPerPixel;
-        }
+        if (x1 > x0)
+            drawOpaqueRow(source, target, static_cast<std::size_t>(x1 - x0));
     }
 }
 

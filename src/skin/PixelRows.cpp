@@ -1,0 +1,59 @@
+// PixelRows: whole-pixel loads and stores with a select, so each loop vectorises.
+#include "skin/PixelRows.h"
+
+#include <bit>
+#include <cstring>
+
+namespace skin {
+namespace {
+    constexpr std::size_t bytesPerPixel = 4;
+    constexpr std::size_t alphaByte = 3;
+    constexpr std::uint8_t opaqueAlpha = 255;
+
+    std::uint32_t loadPixel(const std::uint8_t* bytes)
+    {
+        std::uint32_t value;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    }
+
+    void storePixel(std::uint8_t* bytes, std::uint32_t value)
+    {
+        std::memcpy(bytes, &value, sizeof value);
+    }
+} // namespace
+
+void drawOpaqueRow(const std::uint8_t* __restrict source, std::uint8_t* __restrict target, std::size_t pixels)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
+            const std::uint32_t picture = loadPixel(source + pixel * bytesPerPixel);
+            const std::uint32_t skin = loadPixel(target + pixel * bytesPerPixel);
+            // Bytes R G B A read as one value: swap the first and third, keep the skin's fourth.
+            const std::uint32_t swapped = ((picture >> 16) & 0xFFu) | (picture & 0xFF00u)
+                | ((picture & 0xFFu) << 16) | (skin & 0xFF000000u);
+            storePixel(target + pixel * bytesPerPixel, (picture >> 24) == opaqueAlpha ? swapped : skin);
+        }
+    } else {
+        for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
+            const std::uint8_t* from = source + pixel * bytesPerPixel;
+            std::uint8_t* to = target + pixel * bytesPerPixel;
+            if (from[alphaByte] == opaqueAlpha) {
+                to[0] = from[2];
+                to[1] = from[1];
+                to[2] = from[0];
+            }
+        }
+    }
+}
+
+void copyColourClearFourth(
+    const std::uint8_t* __restrict source, std::uint8_t* __restrict target, std::size_t pixels)
+{
+    constexpr std::uint32_t colourMask
+        = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+    for (std::size_t pixel = 0; pixel < pixels; ++pixel)
+        storePixel(target + pixel * bytesPerPixel, loadPixel(source + pixel * bytesPerPixel) & colourMask);
+}
+
+} // namespace skin

@@ -1,0 +1,18 @@
+// PixelRows: the per-frame pixel row loops, written so the compiler can vectorise them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace skin {
+
+// Copies `pixels` red-first pixels from `source` onto blue-first `target`,
+// only where the source alpha is 255; the target's fourth byte is kept.
+// The rows must not overlap. Any thread, on buffers it owns.
+void drawOpaqueRow(const std::uint8_t* source, std::uint8_t* target, std::size_t pixels);
+
+// Copies colour bytes 0..2 of each of `pixels` pixels and writes 0 to byte 3.
+// The rows must not overlap. Any thread, on buffers it owns.
+void copyColourClearFourth(const std::uint8_t* source, std::uint8_t* target, std::size_t pixels);
+
+} // namespace skin

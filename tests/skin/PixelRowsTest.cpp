@@ -1,0 +1,55 @@
+// The vectorised pixel row loops against a plain per-byte reading of their rules.
+#include "skin/PixelRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+std::vector<std::uint8_t> patternPixels(std::size_t pixels, int seed)
+{
+    std::vector<std::uint8_t> bytes(pixels * 4);
+    for (std::size_t index = 0; index < bytes.size(); ++index)
+        bytes[index] = static_cast<std::uint8_t>(index * 37 + static_cast<std::size_t>(seed) * 11);
+    return bytes;
+}
+
+// Lengths around the vector widths, so both the wide body and the tail run.
+const std::size_t rowLengths[] = { 0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 350 };
+
+TEST(PixelRows, DrawOpaqueRowSwapsOnlyFullyOpaquePixelsAndKeepsTheFourthByte)
+{
+    for (const std::size_t pixels : rowLengths) {
+        auto picture = patternPixels(pixels, 1);
+        // Alpha 255, 254, 0 and 1 in turn.
+        const std::uint8_t alphas[] = { 255, 254, 0, 1, 255 };
+        for (std::size_t pixel = 0; pixel < pixels; ++pixel)
+            picture[pixel * 4 + 3] = alphas[pixel % 5];
+        auto target = patternPixels(pixels, 2);
+        auto expected = target;
+        for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
+            if (picture[pixel * 4 + 3] != 255)
+                continue;
+            expected[pixel * 4 + 0] = picture[pixel * 4 + 2];
+            expected[pixel * 4 + 1] = picture[pixel * 4 + 1];
+            expected[pixel * 4 + 2] = picture[pixel * 4 + 0];
+        }
+        skin::drawOpaqueRow(picture.data(), target.data(), pixels);
+        EXPECT_EQ(target, expected) << pixels << " pixels";
+    }
+}
+
+TEST(PixelRows, CopyColourClearFourthCopiesThreeBytesAndZeroesTheFourth)
+{
+    for (const std::size_t pixels : rowLengths) {
+        const auto source = patternPixels(pixels, 3);
+        std::vector<std::uint8_t> target(pixels * 4, 0xAA);
+        auto expected = source;
+        for (std::size_t pixel = 0; pixel < pixels; ++pixel)
+            expected[pixel * 4 + 3] = 0;
+        skin::copyColourClearFourth(source.data(), target.data(), pixels);
+        EXPECT_EQ(target, expected) << pixels << " pixels";
+    }
+}
+} // namespace
