@@ -91,6 +91,9 @@ bool X11WindowSystem::translate(const XEvent& xEvent, WindowEvent& event)
 bool X11WindowSystem::nextEvent(WindowEvent& event)
 {
     using Clock = std::chrono::steady_clock;
+    // After a poll that timed out the socket is known to be empty and
+    // nothing was written since: only Xlib's own queue needs a look.
+    bool socketMayHoldEvents = true;
     while (display_ != nullptr) {
         if (!posted_.empty()) {
             event = posted_.front();
@@ -100,7 +103,7 @@ bool X11WindowSystem::nextEvent(WindowEvent& event)
         }
         if (window_ == 0 && watchers_.empty())
             return false;
-        while (XPending(display_) > 0) {
+        while ((socketMayHoldEvents ? XPending(display_) : XEventsQueued(display_, QueuedAlready)) > 0) {
             XEvent xEvent;
             XNextEvent(display_, &xEvent);
             if (translate(xEvent, event))
@@ -123,8 +126,10 @@ bool X11WindowSystem::nextEvent(WindowEvent& event)
             timeout = static_cast<int>(wait.count());
         }
         pollfd connection { ConnectionNumber(display_), POLLIN, 0 };
-        if (poll(&connection, 1, timeout) < 0 && errno != EINTR)
+        const int ready = poll(&connection, 1, timeout);
+        if (ready < 0 && errno != EINTR)
             return false;
+        socketMayHoldEvents = ready != 0;
     }
     return false;
 }

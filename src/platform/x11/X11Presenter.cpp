@@ -13,8 +13,17 @@
 #include <cstring>
 
 namespace platform {
+namespace {
+    // Frames in flight before the server must be asked whether it has read the oldest.
+    constexpr std::size_t segmentCount = 3;
+} // namespace
+
 struct X11Presenter::SharedSegment {
     XShmSegmentInfo info {};
+    XImage* image = nullptr;
+    // The request that last put this segment on screen; the segment may be
+    // rewritten once the server has processed it.
+    unsigned long putRequest = 0;
 };
 
 X11Presenter::X11Presenter(Display* display, Transport transport)
@@ -25,7 +34,7 @@ X11Presenter::X11Presenter(Display* display, Transport transport)
 
 X11Presenter::~X11Presenter()
 {
-    releaseSharedImage();
+    releaseSharedImages();
     if (gc_ != nullptr)
         XFreeGC(display_, gc_);
 }
@@ -52,22 +61,35 @@ bool X11Presenter::formatSupported()
     return formatOk_;
 }
 
-bool X11Presenter::prepareSharedImage(int width, int height)
+bool X11Presenter::prepareSharedImages(int width, int height)
 {
-    if (sharedImage_ != nullptr && sharedImage_->width == width && sharedImage_->height == height)
+    if (!segments_.empty() && segments_.front()->image->width == width
+        && segments_.front()->image->height == height)
         return true;
-    releaseSharedImage();
+    releaseSharedImages();
+    for (std::size_t index = 0; index < segmentCount; ++index) {
+        auto segment = createSegment(width, height);
+        if (segment == nullptr)
+            break; // fewer segments only mean more round trips
+        segments_.push_back(std::move(segment));
+    }
+    nextSegment_ = 0;
+    return !segments_.empty();
+}
+
+std::unique_ptr<X11Presenter::SharedSegment> X11Presenter::createSegment(int width, int height)
+{
     const int screen = DefaultScreen(display_);
     auto segment = std::make_unique<SharedSegment>();
     XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
         ZPixmap, nullptr, &segment->info, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (image == nullptr)
-        return false;
+        return nullptr;
     const auto size = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
     segment->info.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
     if (segment->info.shmid < 0) {
         XDestroyImage(image);
-        return false;
+        return nullptr;
     }
     segment->info.shmaddr = image->data = static_cast<char*>(shmat(segment->info.shmid, nullptr, 0));
     segment->info.readOnly = False;
@@ -83,24 +105,25 @@ bool X11Presenter::prepareSharedImage(int width, int height)
             shmdt(segment->info.shmaddr);
         image->data = nullptr;
         XDestroyImage(image);
-        return false;
+        return nullptr;
     }
-    sharedImage_ = image;
-    segment_ = std::move(segment);
-    return true;
+    segment->image = image;
+    return segment;
 }
 
-void X11Presenter::releaseSharedImage()
+void X11Presenter::releaseSharedImages()
 {
-    if (sharedImage_ == nullptr)
+    if (segments_.empty())
         return;
-    XShmDetach(display_, &segment_->info);
+    for (const auto& segment : segments_)
+        XShmDetach(display_, &segment->info);
     XSync(display_, False);
-    shmdt(segment_->info.shmaddr);
-    sharedImage_->data = nullptr;
-    XDestroyImage(sharedImage_);
-    sharedImage_ = nullptr;
-    segment_.reset();
+    for (const auto& segment : segments_) {
+        shmdt(segment->info.shmaddr);
+        segment->image->data = nullptr;
+        XDestroyImage(segment->image);
+    }
+    segments_.clear();
 }
 
 void X11Presenter::present(Drawable drawable, const std::uint8_t* pixels, int width, int height)
@@ -111,14 +134,21 @@ void X11Presenter::present(Drawable drawable, const std::uint8_t* pixels, int wi
         gc_ = XCreateGC(display_, drawable, 0, nullptr);
     const auto rowBytes = static_cast<std::size_t>(width) * directBytesPerPixel;
 
-    if (sharedMemoryAllowed_ && prepareSharedImage(width, height)) {
+    if (sharedMemoryAllowed_ && prepareSharedImages(width, height)) {
+        SharedSegment& segment = *segments_[nextSegment_];
+        nextSegment_ = (nextSegment_ + 1) % segments_.size();
+        // The server may still be reading this segment's last frame: one
+        // round trip settles that and every older put, once per round of segments.
+        if (LastKnownRequestProcessed(display_) < segment.putRequest)
+            XSync(display_, False);
+        XImage* image = segment.image;
         for (int row = 0; row < height; ++row)
-            std::memcpy(sharedImage_->data + static_cast<std::size_t>(row) * sharedImage_->bytes_per_line,
+            std::memcpy(image->data + static_cast<std::size_t>(row) * image->bytes_per_line,
                 pixels + static_cast<std::size_t>(row) * rowBytes, rowBytes);
-        XShmPutImage(display_, drawable, gc_, sharedImage_, 0, 0, 0, 0, static_cast<unsigned>(width),
+        segment.putRequest = NextRequest(display_);
+        XShmPutImage(display_, drawable, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width),
             static_cast<unsigned>(height), False);
-        // The segment is rewritten next frame: let the server finish reading it.
-        XSync(display_, False);
+        XFlush(display_);
         return;
     }
     sharedMemoryAllowed_ = false;

@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
-// Owns the shared-memory segment and its image. Window thread only.
+// Owns the shared-memory segments and their images. Frames go to the
+// segments in turn, so the server's reading of one frame overlaps the
+// writing of the next and a round trip is needed only every few frames.
+// Window thread only.
 class X11Presenter {
 public:
     enum class Transport { automatic, plain };
@@ -22,21 +26,22 @@ public:
     // (0, 0). Does nothing when the screen's pixel format is not 32-bit
     // red/green/blue (reported once).
     void present(Drawable drawable, const std::uint8_t* pixels, int width, int height);
-    bool usesSharedMemory() const { return sharedImage_ != nullptr; }
+    bool usesSharedMemory() const { return !segments_.empty(); }
 
 private:
     bool formatSupported();
-    bool prepareSharedImage(int width, int height);
-    void releaseSharedImage();
+    bool prepareSharedImages(int width, int height);
+    void releaseSharedImages();
 
     struct SharedSegment;
+    std::unique_ptr<SharedSegment> createSegment(int width, int height);
     Display* display_;
     GC gc_ = nullptr;
     bool sharedMemoryAllowed_;
     bool formatChecked_ = false;
     bool formatOk_ = false;
-    XImage* sharedImage_ = nullptr;
-    std::unique_ptr<SharedSegment> segment_;
+    std::vector<std::unique_ptr<SharedSegment>> segments_;
+    std::size_t nextSegment_ = 0;
 };
 
 } // namespace platform
