@@ -33,4 +33,17 @@ constexpr int maxVibratoDepth = 15; // 4 bits
 constexpr int maxSpeedMultiplier = 4; // 2 bits + 1
 constexpr int maxTitleOffset = 65535; // 16 bits
 
+// Play-list commands (3 bits in each play-list entry), read by the voices and
+// written by song composers.
+enum PlayListCommand : int {
+    setFilter = 0,
+    slideUp = 1,
+    slideDown = 2,
+    setSquare = 3,
+    toggleSweeps = 4,
+    jumpInPlayList = 5,
+    setVolume = 6,
+    setPlayListSpeed = 7,
+};
+
 } // namespace thx::format

@@ -1,5 +1,6 @@
 // Per-frame voice processing: note delay and cut, envelope, portamento,
 // vibrato, play-list, square and filter sweeps, wave choice and the output.
+#include "thx/ThxFormat.h"
 #include "thx/ThxPitchTables.h"
 #include "thx/ThxReplayer.h"
 
@@ -8,24 +9,14 @@
 
 namespace thx {
 
+using namespace format; // play-list command numbers
+
 namespace {
 
     constexpr int fullVolume = 64;
     constexpr int volumeShift = 6; // volumes are 0..64, so each product is shifted by 6
     constexpr int widestSquare = 32; // square widths fold around 32 (half low, half high)
     constexpr int noiseOffsetMask = 0x4FE; // an even offset of at most 1278 into the noise
-
-    // Play-list commands.
-    enum PlayListCommand : int {
-        setFilter = 0,
-        slideUp = 1,
-        slideDown = 2,
-        setSquare = 3,
-        toggleSweeps = 4,
-        jumpInPlayList = 5,
-        setVolume = 6,
-        setPlayListSpeed = 7,
-    };
 
     constexpr int nibbleDown = 15; // a sweep nibble of 15 starts the sweep downwards
 

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "thx/ThxFormat.h"
+
 namespace thxcompose {
+
+using namespace thx::format; // play-list command numbers
 
 namespace {
 
@@ -27,17 +31,6 @@ namespace {
         snare = 6,
         hat = 7,
         bell = 8,
-    };
-
-    // Play-list commands used here.
-    enum PlayListCommand : int {
-        setFilter = 0,
-        slideDown = 2,
-        setSquare = 3,
-        toggleSweeps = 4,
-        jump = 5,
-        setVolume = 6,
-        setSpeed = 7,
     };
 
     // Play-list waveforms.
@@ -97,7 +90,7 @@ namespace {
         const auto arpeggio = [](const char* name, int third) {
             ThxInstrument arp = makeInstrument(name, 40, 2, { 1, 64, 30, 36, 100, 30, 0 }, 2,
                 { entry(square, 1, toggleSweeps, 0x01, setSquare, 24), entry(keep, third), entry(keep, 8),
-                    entry(keep, 13), entry(keep, 1, jump, 1) });
+                    entry(keep, 13), entry(keep, 1, jumpInPlayList, 1) });
             arp.squareLower = 24;
             arp.squareUpper = 56;
             arp.squareSpeed = 3;
@@ -115,7 +108,7 @@ namespace {
 
         // Drums from fixed notes: a noise click into a falling triangle, filtered noise.
         ThxInstrument kickDrum = makeInstrument("kick", 64, 4, { 1, 64, 12, 0, 0, 1, 0 }, 1,
-            { fixed(noise, 50), fixed(triangle, 30, slideDown, 50, setSpeed, 10) });
+            { fixed(noise, 50), fixed(triangle, 30, slideDown, 50, setPlayListSpeed, 10) });
         ThxInstrument snareDrum = makeInstrument("snare", 52, 2, { 1, 64, 14, 0, 0, 1, 0 }, 2,
             { fixed(noise, 44, setFilter, 40), fixed(noise, 36) });
         ThxInstrument hatDrum
