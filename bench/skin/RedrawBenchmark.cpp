@@ -32,10 +32,18 @@ public:
     void hide() override { }
     void move(int, int) override { }
     void setShape(const platform::Region&) override { }
-    void present(const std::uint8_t* pixels, int width, int height) override
+    void present(const std::uint8_t* pixels, int width, int height, const platform::Region& changed) override
     {
         screen.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-        std::memcpy(screen.data(), pixels, screen.size());
+        const auto rowBytes = static_cast<std::size_t>(width) * 4;
+        for (const platform::Rectangle& rectangle : changed) {
+            const auto column = static_cast<std::size_t>(rectangle.left) * 4;
+            for (int row = rectangle.top; row < rectangle.bottom; ++row) {
+                const std::size_t offset = static_cast<std::size_t>(row) * rowBytes + column;
+                std::memcpy(screen.data() + offset, pixels + offset,
+                    static_cast<std::size_t>(rectangle.right - rectangle.left) * 4);
+            }
+        }
     }
     void setIcon(const platform::IconImage&) override { }
     platform::CursorHandle createCursor(const platform::CursorImage&) override { return 1; }
@@ -102,18 +110,34 @@ void renderWidgets(benchmark::State& state)
 }
 BENCHMARK(renderWidgets)->Unit(benchmark::kMicrosecond);
 
-void convertSkin(benchmark::State& state)
+const platform::Rectangle wholeWindow { 0, 0, skinWidth, skinHeight };
+
+// The whole skin converted, as after a new desktop grab.
+void convertWholeSkin(benchmark::State& state)
 {
     MemoryWindowSystem system;
     Scene scene(system);
     for (auto _ : state) {
+        scene.window->markChanged(wholeWindow);
         scene.window->convertSkinToBackBuffer();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(convertSkin)->Unit(benchmark::kMicrosecond);
+BENCHMARK(convertWholeSkin)->Unit(benchmark::kMicrosecond);
 
-// render + convert: a forced redraw with no system window to present to.
+// Changes the last two widgets' pictures (the scroll strip and the panel),
+// as the information panel does on every frame.
+void animatePanel(Scene& scene, std::uint8_t frame)
+{
+    for (std::size_t index = std::size(layout) - 2; index < std::size(layout); ++index) {
+        std::vector<std::uint8_t>& picture = scene.pictures[index];
+        for (std::size_t byte = 0; byte < picture.size(); byte += 4)
+            picture[byte] = frame;
+    }
+}
+
+// render + convert: a forced redraw with no system window to present to,
+// nothing changed since the last one.
 void renderAndConvert(benchmark::State& state)
 {
     MemoryWindowSystem system;
@@ -123,19 +147,34 @@ void renderAndConvert(benchmark::State& state)
 }
 BENCHMARK(renderAndConvert)->Unit(benchmark::kMicrosecond);
 
-void presentToMemory(benchmark::State& state)
+// The same with the panel changing on every frame.
+void renderAndConvertPanelChanging(benchmark::State& state)
+{
+    MemoryWindowSystem system;
+    Scene scene(system);
+    std::uint8_t frame = 0;
+    for (auto _ : state) {
+        animatePanel(scene, ++frame);
+        benchmark::DoNotOptimize(scene.window->redraw(true));
+    }
+}
+BENCHMARK(renderAndConvertPanelChanging)->Unit(benchmark::kMicrosecond);
+
+void presentWholeToMemory(benchmark::State& state)
 {
     MemoryWindowSystem system;
     Scene scene(system);
     for (auto _ : state) {
-        scene.window->backBuffer.blitTo(system);
+        scene.window->backBuffer.blitTo(system, { wholeWindow });
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(presentToMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(presentWholeToMemory)->Unit(benchmark::kMicrosecond);
 
-// The X presents need a display; without one they are skipped.
-void presentOnX(benchmark::State& state, platform::X11Presenter::Transport transport)
+// The X presents need a display; without one they are skipped. Either the
+// whole frame every time or only the scroll strip and the panel.
+enum class Changed { wholeFrame, panelOnly };
+void presentOnX(benchmark::State& state, platform::X11Presenter::Transport transport, Changed changed)
 {
     platform::X11WindowSystem system;
     if (std::getenv("DISPLAY") == nullptr || !system.connect()) {
@@ -147,12 +186,28 @@ void presentOnX(benchmark::State& state, platform::X11Presenter::Transport trans
     system.show();
     platform::X11Presenter presenter(system.display(), transport);
     Scene scene(system);
+    platform::Region rectangles { wholeWindow };
+    if (changed == Changed::panelOnly) {
+        rectangles.clear();
+        for (std::size_t index = std::size(layout) - 2; index < std::size(layout); ++index) {
+            const WidgetSpec& spec = layout[index];
+            rectangles.push_back({ spec.x, spec.y, spec.x + spec.width, spec.y + spec.height });
+        }
+    }
     for (auto _ : state)
-        presenter.present(system.nativeWindow(), scene.window->backBuffer.bits, skinWidth, skinHeight);
+        presenter.present(
+            system.nativeWindow(), scene.window->backBuffer.bits, skinWidth, skinHeight, rectangles);
     state.SetLabel(presenter.usesSharedMemory() ? "MIT-SHM" : "XPutImage");
 }
-BENCHMARK_CAPTURE(presentOnX, sharedMemory, platform::X11Presenter::Transport::automatic)
+BENCHMARK_CAPTURE(
+    presentOnX, sharedMemoryWhole, platform::X11Presenter::Transport::automatic, Changed::wholeFrame)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(presentOnX, plain, platform::X11Presenter::Transport::plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnX, plainWhole, platform::X11Presenter::Transport::plain, Changed::wholeFrame)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(
+    presentOnX, sharedMemoryPanel, platform::X11Presenter::Transport::automatic, Changed::panelOnly)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnX, plainPanel, platform::X11Presenter::Transport::plain, Changed::panelOnly)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -22,7 +22,9 @@ namespace music {
 class ModuleEngine {
 public:
     static constexpr int channels = 2;
-    static constexpr std::size_t blockFrames = 441; // 10 ms at 44100 Hz
+    // 40 ms at 44100 Hz: the render thread wakes 25 times a second. Levels
+    // follow the frames played, not the blocks, so the meters are unaffected.
+    static constexpr std::size_t blockFrames = 1764;
     static constexpr int levelWindowMilliseconds = 20;
     static constexpr int fadeMilliseconds = 5; // the fade to silence when output stops
 

@@ -59,8 +59,11 @@ public:
     virtual void move(int x, int y) = 0;
     // The system keeps its own copy of the region.
     virtual void setShape(const Region& region) = 0;
-    // Copies width × height pixels (blue, green, red, unused) to the window.
-    virtual void present(const std::uint8_t* pixels, int width, int height) = 0;
+    // Shows width × height pixels (blue, green, red, unused) in the window.
+    // `changed` lists the rectangles that differ from the pixels presented
+    // before (empty: nothing changed); the implementation may copy more, and
+    // copies everything when the window lost its contents or the size changed.
+    virtual void present(const std::uint8_t* pixels, int width, int height, const Region& changed) = 0;
     virtual void setIcon(const IconImage& icon) = 0;
 
     // Pointers may be made and chosen before the window exists; the choice is

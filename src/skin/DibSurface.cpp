@@ -35,11 +35,11 @@ DibSurface::DibSurface(int width_, int height_, Report report)
     }
 }
 
-int DibSurface::blitTo(platform::WindowSystem& system) const
+int DibSurface::blitTo(platform::WindowSystem& system, const platform::Region& changed) const
 {
     if (bits == nullptr)
         return 0;
-    system.present(bits, width, height);
+    system.present(bits, width, height, changed);
     return 1;
 }
 

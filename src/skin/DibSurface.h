@@ -1,6 +1,8 @@
 // DibSurface: a 32-bit top-down pixel surface (blue, green, red, unused).
 #pragma once
 
+#include "platform/WindowTypes.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -22,8 +24,9 @@ public:
     enum class Report { messageBox, silent };
     DibSurface(int width, int height, Report report);
 
-    // Copies the whole surface to the window.
-    int blitTo(platform::WindowSystem& system) const;
+    // Copies the surface to the window; `changed` lists what differs from
+    // what the window was last given (the window may take more).
+    int blitTo(platform::WindowSystem& system, const platform::Region& changed) const;
     void destroy();
 
     int width = 0;

@@ -23,27 +23,34 @@ namespace {
     }
 } // namespace
 
-void drawOpaqueRow(const std::uint8_t* __restrict source, std::uint8_t* __restrict target, std::size_t pixels)
+bool drawOpaqueRow(const std::uint8_t* __restrict source, std::uint8_t* __restrict target, std::size_t pixels)
 {
     if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t differences = 0;
         for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
             const std::uint32_t picture = loadPixel(source + pixel * bytesPerPixel);
             const std::uint32_t skin = loadPixel(target + pixel * bytesPerPixel);
             // Bytes R G B A read as one value: swap the first and third, keep the skin's fourth.
             const std::uint32_t swapped = ((picture >> 16) & 0xFFu) | (picture & 0xFF00u)
                 | ((picture & 0xFFu) << 16) | (skin & 0xFF000000u);
-            storePixel(target + pixel * bytesPerPixel, (picture >> 24) == opaqueAlpha ? swapped : skin);
+            const std::uint32_t result = (picture >> 24) == opaqueAlpha ? swapped : skin;
+            differences |= result ^ skin;
+            storePixel(target + pixel * bytesPerPixel, result);
         }
+        return differences != 0;
     } else {
+        bool changed = false;
         for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
             const std::uint8_t* from = source + pixel * bytesPerPixel;
             std::uint8_t* to = target + pixel * bytesPerPixel;
             if (from[alphaByte] == opaqueAlpha) {
+                changed = changed || to[0] != from[2] || to[1] != from[1] || to[2] != from[0];
                 to[0] = from[2];
                 to[1] = from[1];
                 to[2] = from[0];
             }
         }
+        return changed;
     }
 }
 

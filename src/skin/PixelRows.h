@@ -8,8 +8,9 @@ namespace skin {
 
 // Copies `pixels` red-first pixels from `source` onto blue-first `target`,
 // only where the source alpha is 255; the target's fourth byte is kept.
-// The rows must not overlap. Any thread, on buffers it owns.
-void drawOpaqueRow(const std::uint8_t* source, std::uint8_t* target, std::size_t pixels);
+// True when a target pixel changed. The rows must not overlap. Any thread, on
+// buffers it owns.
+bool drawOpaqueRow(const std::uint8_t* source, std::uint8_t* target, std::size_t pixels);
 
 // Copies colour bytes 0..2 of each of `pixels` pixels and writes 0 to byte 3.
 // The rows must not overlap. Any thread, on buffers it owns.

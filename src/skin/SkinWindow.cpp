@@ -60,6 +60,10 @@ SkinWindow::SkinWindow(platform::WindowSystem& system, int x_, int y_, int width
         std::exit(failureExitStatus);
     }
     std::memcpy(pristineSkin.get(), skinPixels, size);
+    // The cleared back buffer matches nothing of the skin yet.
+    skinChanges_.resize(width, height);
+    skinChanges_.addAll();
+    unpresented_.resize(width, height);
 }
 
 SkinWindow::~SkinWindow()
@@ -79,8 +83,10 @@ int SkinWindow::redraw(bool force)
     if (changed == 0 && !force)
         return 0; // leftButtonReleased stays set
     convertSkinToBackBuffer();
-    if (windowHandle != platform::noWindow)
-        backBuffer.blitTo(system_);
+    if (windowHandle != platform::noWindow) {
+        backBuffer.blitTo(system_, unpresented_.rectangles());
+        unpresented_.clear();
+    }
     leftButtonReleased = 0;
     return 1;
 }
@@ -88,7 +94,17 @@ int SkinWindow::redraw(bool force)
 void SkinWindow::convertSkinToBackBuffer()
 {
     // Colour bytes 0..2 are copied, byte 3 becomes 0.
-    copyColourClearFourth(skinPixels, backBuffer.bits, pixelBytes(width, height) / bytesPerPixel);
+    const auto rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
+    for (const platform::Rectangle& changed : skinChanges_.rectangles()) {
+        const auto columnByte = static_cast<std::size_t>(changed.left) * bytesPerPixel;
+        const auto pixels = static_cast<std::size_t>(changed.right - changed.left);
+        for (int row = changed.top; row < changed.bottom; ++row) {
+            const std::size_t offset = static_cast<std::size_t>(row) * rowBytes + columnByte;
+            copyColourClearFourth(skinPixels + offset, backBuffer.bits + offset, pixels);
+        }
+    }
+    unpresented_.add(skinChanges_.rectangles());
+    skinChanges_.clear();
 }
 
 RunResult SkinWindow::run()
@@ -112,6 +128,7 @@ RunResult SkinWindow::run()
     const platform::WindowHandle handle = system_.createWindow(description);
     if (handle == platform::noWindow)
         return RunResult::windowFailed;
+    unpresented_.addAll(); // a new window shows nothing of ours yet
     windowProc({ platform::WindowEventType::created, handle, 0, 0, 0 });
     if (windowHandle == platform::noWindow)
         return RunResult::windowFailed; // closed by a created handler
@@ -260,6 +277,7 @@ void SkinWindow::captureAndBlend()
                 break;
         }
         blendSkinOverCapture(pristineSkin.get(), captureSurface.bits, skinPixels, width, height);
+        skinChanges_.addAll();
     }
     applyRegion(normalRegion);
 }

@@ -2,6 +2,7 @@
 // widgets, skin pixels, back buffer, regions and event loop.
 #pragma once
 
+#include "platform/ChangedArea.h"
 #include "platform/WindowSystem.h"
 #include "platform/WindowTypes.h"
 #include "resources/Pixmap.h"
@@ -84,9 +85,13 @@ public:
     // Grabs the screen behind the window if it moved since the last grab,
     // blends the pristine skin over it, and applies the normal region.
     void captureAndBlend();
-    // The colour bytes of the skin into the back buffer, byte 3 cleared (a
-    // step of redraw, public for measuring).
+    // The colour bytes of the skin into the back buffer, byte 3 cleared,
+    // where the skin changed since the last conversion (a step of redraw,
+    // public for measuring).
     void convertSkinToBackBuffer();
+    // Notes skin pixels that were rewritten (widgets call it as they draw):
+    // only changed parts are converted and presented again.
+    void markChanged(const platform::Rectangle& rectangle) { skinChanges_.add(rectangle); }
 
     // The state the widgets and handlers read.
     EventSlots slots;
@@ -117,6 +122,10 @@ public:
 private:
     void close();
 
+    // Skin pixels not yet converted into the back buffer, and back-buffer
+    // pixels not yet presented.
+    platform::ChangedArea skinChanges_;
+    platform::ChangedArea unpresented_;
     platform::WindowSystem& system_;
     TrayMessageHandler trayMessageHandler_ = nullptr;
     bool closed_ = false;

@@ -118,6 +118,11 @@ void Widget::draw(SkinWindow& window, resources::Pixmap picture) const
     const int y0 = std::max(y, 0);
     const int x1 = std::min(x0 + width, window.width);
     const int y1 = std::min(y0 + height, window.height);
+    if (x1 <= x0)
+        return;
+    // Only the rows that really changed go on to the screen.
+    int firstChanged = y1;
+    int lastChanged = y0 - 1;
     for (int row = y0; row < y1; ++row) {
         const std::uint8_t* source
             = picture + static_cast<std::size_t>(row - y0) * static_cast<std::size_t>(width) * bytesPerPixel;
@@ -125,9 +130,13 @@ void Widget::draw(SkinWindow& window, resources::Pixmap picture) const
             + (static_cast<std::size_t>(row) * static_cast<std::size_t>(window.width)
                   + static_cast<std::size_t>(x0))
                 * bytesPerPixel;
-        if (x1 > x0)
-            drawOpaqueRow(source, target, static_cast<std::size_t>(x1 - x0));
+        if (drawOpaqueRow(source, target, static_cast<std::size_t>(x1 - x0))) {
+            firstChanged = std::min(firstChanged, row);
+            lastChanged = row;
+        }
     }
+    if (lastChanged >= firstChanged)
+        window.markChanged({ x0, firstChanged, x1, lastChanged + 1 });
 }
 
 } // namespace skin

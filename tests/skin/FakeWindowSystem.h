@@ -50,9 +50,27 @@ public:
         shapes.push_back(region);
         log.push_back("shape");
     }
-    void present(const std::uint8_t* pixels, int width, int height) override
+    // Like a window: only the changed rectangles reach lastPresent (all of
+    // it on the first frame or after a change of size).
+    void present(const std::uint8_t* pixels, int width, int height, const platform::Region& changed) override
     {
-        lastPresent.assign(pixels, pixels + width * height * 4);
+        const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        platform::Region copied = changed;
+        if (lastPresent.size() != size) {
+            lastPresent.assign(size, 0);
+            copied = { { 0, 0, width, height } };
+        }
+        for (const platform::Rectangle& rectangle : copied) {
+            for (int row = rectangle.top; row < rectangle.bottom; ++row) {
+                const auto first = (static_cast<std::size_t>(row) * static_cast<std::size_t>(width)
+                                       + static_cast<std::size_t>(rectangle.left))
+                    * 4;
+                const auto bytes = static_cast<std::size_t>(rectangle.right - rectangle.left) * 4;
+                std::copy(pixels + first, pixels + first + bytes,
+                    lastPresent.begin() + static_cast<std::ptrdiff_t>(first));
+            }
+        }
+        changedHistory.push_back(changed);
         log.push_back("present");
     }
     void setIcon(const platform::IconImage&) override { log.push_back("icon"); }
@@ -88,6 +106,7 @@ public:
     std::vector<platform::Rectangle> moves;
     std::vector<platform::Region> shapes;
     std::vector<std::uint8_t> lastPresent;
+    std::vector<platform::Region> changedHistory; // per present
     std::vector<std::string> log;
     unsigned timerInterval = 0;
 };

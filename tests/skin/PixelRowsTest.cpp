@@ -35,8 +35,24 @@ TEST(PixelRows, DrawOpaqueRowSwapsOnlyFullyOpaquePixelsAndKeepsTheFourthByte)
             expected[pixel * 4 + 1] = picture[pixel * 4 + 1];
             expected[pixel * 4 + 2] = picture[pixel * 4 + 0];
         }
-        skin::drawOpaqueRow(picture.data(), target.data(), pixels);
+        const bool differed = target != expected;
+        EXPECT_EQ(skin::drawOpaqueRow(picture.data(), target.data(), pixels), differed)
+            << pixels << " pixels";
         EXPECT_EQ(target, expected) << pixels << " pixels";
+        EXPECT_FALSE(skin::drawOpaqueRow(picture.data(), target.data(), pixels)) << "drawn again, " << pixels;
+        if (pixels == 0)
+            continue;
+        // One colour byte of the last opaque pixel differs: the tail of the loop reports it.
+        std::size_t last = pixels - 1;
+        while (last > 0 && picture[last * 4 + 3] != 255)
+            --last;
+        if (picture[last * 4 + 3] != 255)
+            continue;
+        target[last * 4 + 1] ^= 1;
+        EXPECT_TRUE(skin::drawOpaqueRow(picture.data(), target.data(), pixels)) << pixels << " pixels";
+        // The fourth byte is the skin's and never counts as a change.
+        target[last * 4 + 3] ^= 1;
+        EXPECT_FALSE(skin::drawOpaqueRow(picture.data(), target.data(), pixels)) << pixels << " pixels";
     }
 }
 

@@ -254,3 +254,104 @@ namespace {
 
 } // namespace
 } // namespace skintest
+
+namespace skintest {
+namespace {
+
+    // A picture widget whose frame handler rewrites some rows of its picture
+    // on chosen frames, as the information panel does.
+    struct LivePicture {
+        std::vector<std::uint8_t> pixels;
+        int frame = 0;
+        int changeOnFrame = 0;
+        int firstRow = 0;
+        int rows = 0;
+        int width = 0;
+    };
+
+    void rewriteRows(void* argument, std::uint32_t)
+    {
+        auto* live = static_cast<LivePicture*>(argument);
+        if (++live->frame != live->changeOnFrame)
+            return;
+        for (int row = live->firstRow; row < live->firstRow + live->rows; ++row) {
+            for (int column = 0; column < live->width; ++column)
+                live->pixels[static_cast<std::size_t>((row * live->width + column) * 4)] ^= 0x55;
+        }
+    }
+
+    // What the window should show: the skin's colours with byte 3 cleared.
+    std::vector<std::uint8_t> shown(const std::vector<std::uint8_t>& skin)
+    {
+        std::vector<std::uint8_t> pixels = skin;
+        for (std::size_t byte = 3; byte < pixels.size(); byte += 4)
+            pixels[byte] = 0;
+        return pixels;
+    }
+
+    // A small window over a skin of one colour.
+    struct SmallWindow {
+        SmallWindow(int width_, int height_, std::uint8_t alpha)
+            : width(width_)
+            , height(height_)
+            , skin(solidPicture(width, height, 10, 20, 30, alpha))
+            , window(system, 0, 0, width, height, skin.data(), nullptr)
+        {
+        }
+        int width;
+        int height;
+        std::vector<std::uint8_t> skin;
+        FakeWindowSystem system;
+        skin::SkinWindow window;
+    };
+
+    TEST(SkinWindowChangesTest, OnlyRewrittenRowsArePresentedAgainAndTheScreenStaysWhole)
+    {
+        SmallWindow small(64, 48, 255);
+        auto& [width, height, skin, system, window] = small;
+
+        // A live picture at (8, 10), 20 × 12; rows 3..5 change on the third frame.
+        LivePicture live { solidPicture(20, 12, 1, 2, 3, 255), 0, 3, 3, 3, 20 };
+        skin::Widget picture(8, 10, 20, 12, { live.pixels.data(), live.pixels.data(), live.pixels.data() },
+            skin::widgetPicture);
+        picture.setEventSlot(0, rewriteRows, &live, skin::widgetFrame);
+        window.addWidget(picture);
+        // A button that the pointer hovers on the fourth frame.
+        auto normal = solidPicture(6, 6, 200, 0, 0, 255);
+        auto hover = solidPicture(6, 6, 0, 200, 0, 255);
+        skin::Widget button(
+            40, 30, 6, 6, { normal.data(), normal.data(), hover.data() }, skin::widgetThreeStateButton);
+        window.addWidget(button);
+
+        system.script = { { WindowEventType::timer, 0, 0, 0, 0 }, { WindowEventType::timer, 0, 0, 0, 0 },
+            { WindowEventType::pointerMoved, 0, 43, 33, 0 }, { WindowEventType::timer, 0, 0, 0, 0 } };
+        window.run();
+
+        // run's first frame, two timer frames, the pointer move's frame... the
+        // pointer move does not redraw, the last timer frame does.
+        ASSERT_EQ(system.changedHistory.size(), 4u);
+        EXPECT_EQ(system.changedHistory[0], (platform::Region { { 0, 0, width, height } }));
+        EXPECT_TRUE(system.changedHistory[1].empty()) << "nothing was redrawn differently";
+        EXPECT_EQ(system.changedHistory[2], (platform::Region { { 8, 13, 28, 16 } }));
+        EXPECT_EQ(system.changedHistory[3], (platform::Region { { 40, 30, 46, 36 } }));
+        EXPECT_EQ(system.lastPresent, shown(skin));
+    }
+
+    TEST(SkinWindowChangesTest, ANewGrabPresentsEverything)
+    {
+        SmallWindow small(40, 30, 128);
+        auto& [width, height, skin, system, window] = small;
+        // A right-button drag by (5, 0): a new grab blends the skin again.
+        system.script
+            = { { WindowEventType::timer, 0, 0, 0, 0 }, { WindowEventType::rightButtonPressed, 0, 10, 10, 0 },
+                  { WindowEventType::pointerMoved, 0, 15, 10, 0 },
+                  { WindowEventType::rightButtonReleased, 0, 15, 10, 0 } };
+        system.screenColour[0] = 0x90;
+        window.run();
+        ASSERT_GE(system.captures.size(), 2u);
+        EXPECT_EQ(system.changedHistory.back(), (platform::Region { { 0, 0, width, height } }));
+        EXPECT_EQ(system.lastPresent, shown(skin));
+    }
+
+} // namespace
+} // namespace skintest

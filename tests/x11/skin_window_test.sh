@@ -157,6 +157,10 @@ xdotool click 1
 wait_for said "tray 514" || fail "no left-button tray message"
 sleep 0.2
 [ "$(map_state)" = IsViewable ] || fail "window not shown again: $(map_state)"
+# Shown again, the window repaints everything, not only what changed since.
+shot
+expect_pixel $((387 + 100)) $((230 + 100)) "#5A5A5A" "opaque middle after showing again"
+expect_pixel $((387 + 15)) $((230 + 100)) "$(blend 128 "200,40,40" "$new_rgb")" "ring after showing again"
 
 # Closing the window raises event 8 and ends the loop.
 "$close_window" "$window"

@@ -1,6 +1,8 @@
 // X11WindowSystem: the event loop, its timer and the watched windows.
 #include "platform/x11/X11WindowSystem.h"
 
+#include "platform/x11/X11Presenter.h"
+
 #include <poll.h>
 
 namespace platform {
@@ -83,8 +85,13 @@ bool X11WindowSystem::translate(const XEvent& xEvent, WindowEvent& event)
         window_ = 0;
         event.type = WindowEventType::destroyed;
         return true;
+    case Expose:
+        // The next timer tick presents the whole frame again.
+        if (presenter_ != nullptr)
+            presenter_->invalidate();
+        return false;
     default:
-        return false; // Expose and the rest: the next timer tick presents again
+        return false;
     }
 }
 

@@ -26,6 +26,21 @@ struct X11Presenter::SharedSegment {
     unsigned long putRequest = 0;
 };
 
+namespace {
+    // Copies the rectangle's rows from a tightly packed frame into an image.
+    void copyRectangle(const std::uint8_t* pixels, int width, XImage& image, const Rectangle& rectangle)
+    {
+        const auto rowBytes = static_cast<std::size_t>(width) * directBytesPerPixel;
+        const auto columnByte = static_cast<std::size_t>(rectangle.left) * directBytesPerPixel;
+        const auto bytes = static_cast<std::size_t>(rectangle.right - rectangle.left) * directBytesPerPixel;
+        for (int row = rectangle.top; row < rectangle.bottom; ++row)
+            std::memcpy(image.data
+                    + static_cast<std::size_t>(row) * static_cast<std::size_t>(image.bytes_per_line)
+                    + columnByte,
+                pixels + static_cast<std::size_t>(row) * rowBytes + columnByte, bytes);
+    }
+} // namespace
+
 X11Presenter::X11Presenter(Display* display, Transport transport)
     : display_(display)
     , sharedMemoryAllowed_(transport == Transport::automatic && XShmQueryExtension(display))
@@ -126,45 +141,79 @@ void X11Presenter::releaseSharedImages()
     segments_.clear();
 }
 
-void X11Presenter::present(Drawable drawable, const std::uint8_t* pixels, int width, int height)
+void X11Presenter::present(
+    Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed)
 {
     if (width <= 0 || height <= 0 || !formatSupported())
         return;
     if (gc_ == nullptr)
         gc_ = XCreateGC(display_, drawable, 0, nullptr);
-    const auto rowBytes = static_cast<std::size_t>(width) * directBytesPerPixel;
-
-    if (sharedMemoryAllowed_ && prepareSharedImages(width, height)) {
-        SharedSegment& segment = *segments_[nextSegment_];
-        nextSegment_ = (nextSegment_ + 1) % segments_.size();
-        // The server may still be reading this segment's last frame: one
-        // round trip settles that and every older put, once per round of segments.
-        if (LastKnownRequestProcessed(display_) < segment.putRequest)
-            XSync(display_, False);
-        XImage* image = segment.image;
-        for (int row = 0; row < height; ++row)
-            std::memcpy(image->data + static_cast<std::size_t>(row) * image->bytes_per_line,
-                pixels + static_cast<std::size_t>(row) * rowBytes, rowBytes);
-        segment.putRequest = NextRequest(display_);
-        XShmPutImage(display_, drawable, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width),
-            static_cast<unsigned>(height), False);
-        XFlush(display_);
-        return;
+    if (drawable != lastDrawable_ || width != lastWidth_ || height != lastHeight_) {
+        lastDrawable_ = drawable;
+        lastWidth_ = width;
+        lastHeight_ = height;
+        wholeFrameNeeded_ = true;
     }
-    sharedMemoryAllowed_ = false;
 
-    // Plain transport: wrap the caller's pixels without copying them.
+    const bool shared = sharedMemoryAllowed_ && prepareSharedImages(width, height);
+    if (!shared && sharedMemoryAllowed_) {
+        sharedMemoryAllowed_ = false; // the plain transport from now on, starting whole
+        wholeFrameNeeded_ = true;
+    }
+    changed_.resize(width, height);
+    if (wholeFrameNeeded_)
+        changed_.addAll();
+    else
+        changed_.add(changed);
+    wholeFrameNeeded_ = false;
+    if (changed_.empty())
+        return; // the window already shows this frame
+
+    if (shared)
+        presentShared(drawable, pixels, changed_);
+    else
+        presentPlain(drawable, pixels, width, height, changed_);
+    XFlush(display_);
+}
+
+void X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, const ChangedArea& changed)
+{
+    SharedSegment& segment = *segments_[nextSegment_];
+    nextSegment_ = (nextSegment_ + 1) % segments_.size();
+    // The server may still be reading this segment's last frame: one round
+    // trip settles that and every older put, once per round of segments.
+    if (LastKnownRequestProcessed(display_) < segment.putRequest)
+        XSync(display_, False);
+    // Only the rectangles put from this segment need to be current in it.
+    XImage& image = *segment.image;
+    for (const Rectangle& rectangle : changed.rectangles())
+        copyRectangle(pixels, image.width, image, rectangle);
+    segment.putRequest = NextRequest(display_);
+    for (const Rectangle& rectangle : changed.rectangles()) {
+        XShmPutImage(display_, drawable, gc_, &image, rectangle.left, rectangle.top, rectangle.left,
+            rectangle.top, static_cast<unsigned>(rectangle.right - rectangle.left),
+            static_cast<unsigned>(rectangle.bottom - rectangle.top), False);
+    }
+}
+
+void X11Presenter::presentPlain(
+    Drawable drawable, const std::uint8_t* pixels, int width, int height, const ChangedArea& changed)
+{
+    // Wraps the caller's pixels without copying them.
+    const auto rowBytes = static_cast<std::size_t>(width) * directBytesPerPixel;
     const int screen = DefaultScreen(display_);
     XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
         ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(pixels)), static_cast<unsigned>(width),
         static_cast<unsigned>(height), directBitsPerPixel, static_cast<int>(rowBytes));
     if (image == nullptr)
         return;
-    XPutImage(display_, drawable, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width),
-        static_cast<unsigned>(height));
+    for (const Rectangle& rectangle : changed.rectangles()) {
+        XPutImage(display_, drawable, gc_, image, rectangle.left, rectangle.top, rectangle.left,
+            rectangle.top, static_cast<unsigned>(rectangle.right - rectangle.left),
+            static_cast<unsigned>(rectangle.bottom - rectangle.top));
+    }
     image->data = nullptr; // the pixels stay the caller's
     XDestroyImage(image);
-    XFlush(display_);
 }
 
 } // namespace platform

@@ -177,10 +177,10 @@ void X11WindowSystem::move(int x, int y)
     XFlush(display_);
 }
 
-void X11WindowSystem::present(const std::uint8_t* pixels, int width, int height)
+void X11WindowSystem::present(const std::uint8_t* pixels, int width, int height, const Region& changed)
 {
     if (window_ != 0 && presenter_ != nullptr)
-        presenter_->present(window_, pixels, width, height);
+        presenter_->present(window_, pixels, width, height, changed);
 }
 
 bool X11WindowSystem::usesSharedMemory() const

@@ -45,7 +45,7 @@ public:
     void hide() override;
     void move(int x, int y) override;
     void setShape(const Region& region) override;
-    void present(const std::uint8_t* pixels, int width, int height) override;
+    void present(const std::uint8_t* pixels, int width, int height, const Region& changed) override;
     void setIcon(const IconImage& icon) override;
     CursorHandle createCursor(const CursorImage& image) override;
     void setCursor(CursorHandle cursor) override;

@@ -1,0 +1,135 @@
+// Checks the presenter on a real X display: frames that send only their
+// changed rectangles, through MIT-SHM segments in turn and through XPutImage,
+// must leave the window showing the whole latest frame; a change nobody
+// reported stays unsent until the window is invalidated.
+// Prints one line per failure and "presenter: all checks passed"; exit 1 on failure.
+#include "platform/x11/X11Presenter.h"
+
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int width = 64;
+constexpr int height = 48;
+int failures = 0;
+
+using Frame = std::vector<std::uint8_t>;
+
+void paint(Frame& frame, const platform::Rectangle& rectangle, std::uint8_t seed)
+{
+    for (int y = rectangle.top; y < rectangle.bottom; ++y) {
+        for (int x = rectangle.left; x < rectangle.right; ++x) {
+            std::uint8_t* pixel = &frame[static_cast<std::size_t>((y * width + x) * 4)];
+            pixel[0] = static_cast<std::uint8_t>(seed + x * 3);
+            pixel[1] = static_cast<std::uint8_t>(seed * 7 + y * 5);
+            pixel[2] = static_cast<std::uint8_t>(seed ^ (x + y));
+            pixel[3] = 0;
+        }
+    }
+}
+
+// Compares the window's pixels with the frame; `except` is a pixel expected
+// to differ (x < 0: none).
+void expectShown(
+    Display* display, Window window, const Frame& frame, const char* what, int exceptX = -1, int exceptY = -1)
+{
+    XSync(display, False);
+    XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        std::printf("FAIL %s: the window could not be read\n", what);
+        ++failures;
+        return;
+    }
+    int wrong = 0;
+    int firstX = -1;
+    int firstY = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* pixel = &frame[static_cast<std::size_t>((y * width + x) * 4)];
+            const unsigned long expected
+                = (static_cast<unsigned long>(pixel[2]) << 16) | (pixel[1] << 8) | pixel[0];
+            const bool same = (XGetPixel(image, x, y) & 0xFFFFFFul) == expected;
+            const bool shouldDiffer = x == exceptX && y == exceptY;
+            if (same == shouldDiffer) {
+                if (wrong++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+    }
+    XDestroyImage(image);
+    if (wrong > 0) {
+        std::printf("FAIL %s: %d pixels wrong, the first at (%d, %d)\n", what, wrong, firstX, firstY);
+        ++failures;
+    }
+}
+
+void check(Display* display, Window window, platform::X11Presenter::Transport transport, const char* name)
+{
+    char what[128];
+    platform::X11Presenter presenter(display, transport);
+    Frame frame(static_cast<std::size_t>(width) * height * 4);
+    paint(frame, { 0, 0, width, height }, 1);
+    // The first frame goes whole whatever it reports.
+    presenter.present(window, frame.data(), width, height, {});
+    std::snprintf(what, sizeof what, "%s: first frame", name);
+    expectShown(display, window, frame, what);
+
+    // More frames than segments, each changing its own rectangle; then one
+    // reporting two rectangles.
+    const platform::Rectangle changes[] = { { 0, 0, 8, 8 }, { 10, 4, 30, 9 }, { 50, 40, 64, 48 },
+        { 5, 20, 6, 40 }, { 0, 47, 64, 48 }, { 20, 20, 40, 30 }, { 63, 0, 64, 1 } };
+    std::uint8_t seed = 10;
+    for (const platform::Rectangle& change : changes) {
+        paint(frame, change, ++seed);
+        presenter.present(window, frame.data(), width, height, { change });
+    }
+    paint(frame, { 1, 1, 3, 3 }, ++seed);
+    paint(frame, { 30, 30, 34, 34 }, ++seed);
+    presenter.present(window, frame.data(), width, height, { { 1, 1, 3, 3 }, { 30, 30, 34, 34 } });
+    std::snprintf(what, sizeof what, "%s: after changed rectangles", name);
+    expectShown(display, window, frame, what);
+
+    // Nothing reported: nothing sent, even though a pixel changed.
+    paint(frame, { 40, 10, 41, 11 }, ++seed);
+    presenter.present(window, frame.data(), width, height, {});
+    std::snprintf(what, sizeof what, "%s: unreported change", name);
+    expectShown(display, window, frame, what, 40, 10);
+    // After invalidate (an Expose) the whole frame goes again.
+    presenter.invalidate();
+    presenter.present(window, frame.data(), width, height, {});
+    std::snprintf(what, sizeof what, "%s: after invalidate", name);
+    expectShown(display, window, frame, what);
+}
+
+} // namespace
+
+int main()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::printf("FAIL: no display\n");
+        return 1;
+    }
+    const Window window
+        = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, 0, 0);
+    XSelectInput(display, window, ExposureMask);
+    XMapWindow(display, window);
+    XEvent event;
+    do
+        XNextEvent(display, &event);
+    while (event.type != Expose);
+
+    check(display, window, platform::X11Presenter::Transport::automatic, "shared memory");
+    check(display, window, platform::X11Presenter::Transport::plain, "plain");
+    XCloseDisplay(display);
+    if (failures > 0)
+        return 1;
+    std::printf("presenter: all checks passed\n");
+    return 0;
+}
