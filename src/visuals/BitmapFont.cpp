@@ -150,7 +150,15 @@ int BitmapFont::drawScrollText(float opacity, int red, int green, int blue, reso
 {
     std::int64_t x = textCursorX;
     const std::int64_t lastLeftEdge = static_cast<std::int64_t>(width) - glyphWidth - 1;
-    for (int j = 0; text != nullptr && j < count; ++j) {
+    // Characters that end up at x <= 0 (and not past the last left edge) are
+    // neither drawn nor end the loop: step over the text already scrolled by.
+    const std::int64_t skipLimit = std::min<std::int64_t>(0, lastLeftEdge);
+    int first = 0;
+    if (text != nullptr && count > 0 && x + scrollAdvance <= skipLimit) {
+        first = static_cast<int>(std::min<std::int64_t>((skipLimit - x) / scrollAdvance, count));
+        x += static_cast<std::int64_t>(first) * scrollAdvance;
+    }
+    for (int j = first; text != nullptr && j < count; ++j) {
         x += scrollAdvance;
         if (x > lastLeftEdge)
             break;

@@ -6,6 +6,7 @@
 #include "visuals/HiddenScreen.h"
 #include "visuals/PixelAccess.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -156,15 +157,13 @@ void refreshBackPanel(InfoPanel& panel)
 {
     if (panel.backPanelPixmap == nullptr)
         return;
+    // Every pixel: the background's colour (black without one), opaque.
     constexpr std::uint8_t black[3] = { 0, 0, 0 };
-    for (int y = 0; y < panelHeight; ++y) {
-        for (int x = 0; x < panelWidth; ++x) {
-            std::uint8_t* pixel = pixelAt(panel.backPanelPixmap, panelWidth, x, y);
-            copyColour(
-                pixel, panel.backPicture != nullptr ? pixelAt(panel.backPicture, panelWidth, x, y) : black);
-            pixel[alphaByte] = opaque;
-        }
-    }
+    constexpr auto pixels = static_cast<std::size_t>(panelWidth) * panelHeight;
+    if (panel.backPicture != nullptr)
+        copyColourOpaqueRow(panel.backPanelPixmap, panel.backPicture, pixels);
+    else
+        fillColourRow(panel.backPanelPixmap, black, opaque, pixels);
 }
 
 std::int32_t scrollCursorX(std::int32_t position, std::int32_t textWidth)
@@ -193,17 +192,43 @@ void maskFigureAndTitle(
 {
     if (panel == nullptr)
         return;
+    // The pass over each row, column x: first the background comes back at x
+    // when x > h + 25 (rows 21 down), then the figure's column x, if opaque,
+    // goes to column x + h when 0 < x + h < the panel's width. Neither reads
+    // the panel, so each pixel ends with whichever write the pass made last:
+    // with h > 0 the background's (it reaches column c after the figure's
+    // write there), otherwise the figure's. Row by row, the two parts run as
+    // separate loops in that order.
     const std::int64_t h = figureOffset;
+    const auto clampColumn = [](std::int64_t column, std::int64_t end) {
+        return static_cast<int>(std::clamp<std::int64_t>(column, 0, end));
+    };
+    const int maskFirst = clampColumn(h + titleMaskLead + 1, panelWidth);
+    const int figureFirst = clampColumn(1 - h, figureWidth);
+    const int figureEnd = std::max(figureFirst, clampColumn(panelWidth - h, figureWidth));
     for (int y = 0; y < panelHeight; ++y) {
-        for (int x = 0; x < panelWidth; ++x) {
-            if (background != nullptr && y >= titleMaskRow && x > h + titleMaskLead)
-                copyColour(pixelAt(panel, panelWidth, x, y), pixelAt(background, panelWidth, x, y));
-            if (frame != nullptr && x < figureWidth && 0 < x + h && x + h < panelWidth) {
+        const auto maskRow = [&] {
+            if (background != nullptr && y >= titleMaskRow && maskFirst < panelWidth)
+                copyColourRow(pixelAt(panel, panelWidth, maskFirst, y),
+                    pixelAt(background, panelWidth, maskFirst, y),
+                    static_cast<std::size_t>(panelWidth - maskFirst));
+        };
+        const auto figureRow = [&] {
+            if (frame == nullptr)
+                return;
+            for (int x = figureFirst; x < figureEnd; ++x) {
                 const std::uint8_t* figurePixel = pixelAt(frame, figureWidth, x, y);
                 // Blue-first into red-first without reordering: the figure's red and blue trade places.
                 if (figurePixel[alphaByte] != 0)
                     copyColour(pixelAt(panel, panelWidth, static_cast<int>(x + h), y), figurePixel);
             }
+        };
+        if (h > 0) {
+            figureRow();
+            maskRow();
+        } else {
+            maskRow();
+            figureRow();
         }
     }
 }
@@ -216,10 +241,8 @@ void drawScrollStrip(Visuals& visuals)
         visuals.font.textCursorY = 0;
         return;
     }
-    for (int y = 0; y < stripHeight; ++y) {
-        for (int x = 0; x < stripWidth; ++x)
-            copyColour(pixelAt(strip, stripWidth, x, y), stripColour);
-    }
+    constexpr int keepAlpha = -1;
+    fillColourRow(strip, stripColour, keepAlpha, static_cast<std::size_t>(stripWidth) * stripHeight);
     visuals.font.drawScrollText(fullOpacity, scrollTextRed, scrollTextGreen, scrollTextBlue, strip,
         stripWidth, stripHeight, visuals.scrollText.length, visuals.scrollText.text);
     // The text never reaches the last column, which keeps the strip's colour.

@@ -33,4 +33,45 @@ inline void copyColour(std::uint8_t* target, const std::uint8_t* source)
     target[2] = source[2];
 }
 
+// The row forms below do what their per-pixel loops would, on whole rows the
+// compiler can vectorise; target and source never overlap.
+
+// copyColour for `pixels` pixels in a row.
+inline void copyColourRow(
+    std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
+{
+    for (std::size_t byte = 0; byte < pixels * bytesPerPixel; byte += bytesPerPixel) {
+        target[byte] = source[byte];
+        target[byte + 1] = source[byte + 1];
+        target[byte + 2] = source[byte + 2];
+    }
+}
+
+// The colour bytes of `source` and an opaque alpha, for `pixels` pixels.
+inline void copyColourOpaqueRow(
+    std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
+{
+    for (std::size_t byte = 0; byte < pixels * bytesPerPixel; byte += bytesPerPixel) {
+        target[byte] = source[byte];
+        target[byte + 1] = source[byte + 1];
+        target[byte + 2] = source[byte + 2];
+        target[byte + alphaByte] = opaque;
+    }
+}
+
+// One colour into the colour bytes of `pixels` pixels; `alpha` >= 0 also sets
+// their alpha, a negative `alpha` keeps it.
+inline void fillColourRow(
+    std::uint8_t* target, const std::uint8_t (&colour)[3], int alpha, std::size_t pixels)
+{
+    const std::uint8_t c0 = colour[0], c1 = colour[1], c2 = colour[2];
+    for (std::size_t byte = 0; byte < pixels * bytesPerPixel; byte += bytesPerPixel) {
+        target[byte] = c0;
+        target[byte + 1] = c1;
+        target[byte + 2] = c2;
+        if (alpha >= 0)
+            target[byte + alphaByte] = static_cast<std::uint8_t>(alpha);
+    }
+}
+
 } // namespace visuals

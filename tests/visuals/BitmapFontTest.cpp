@@ -210,6 +210,38 @@ namespace {
         EXPECT_EQ(canvas.countPixels(white), inkOf(canvas, text.substr(12), edges));
     }
 
+    TEST_F(BitmapFontTest, ScrollTextMatchesCharacterByCharacterPlacementAtAnyCursor)
+    {
+        // Character j goes to cursor + 8 (j + 1) when that is above 0; the
+        // first one past width - 8 ends the text.
+        const std::string text = "The quick brown fox\n\tjumps over the lazy dog 0123456789";
+        const int count = static_cast<int>(text.size());
+        for (const int width : { 215, 60, 9, 8, 3 }) {
+            for (int cursor = -8 * count - 40; cursor <= width + 8; cursor += 3) {
+                TestCanvas expected(width, 15);
+                std::int64_t x = cursor;
+                for (int j = 0; j < count; ++j) {
+                    x += 8;
+                    if (x > width - 8)
+                        break;
+                    const char ch = text[static_cast<std::size_t>(j)];
+                    if (x > 0 && ch != '\n' && ch != '\t')
+                        font.drawScrollGlyph(
+                            1.0f, 255, 255, 255, static_cast<int>(x), 0, expected.pixels(), width, 15, ch);
+                }
+                TestCanvas canvas(width, 15);
+                font.textCursorX = cursor;
+                font.drawScrollText(1.0f, 255, 255, 255, canvas.pixels(), width, 15, count, text.c_str());
+                bool same = true;
+                for (int y = 0; y < 15 && same; ++y)
+                    for (int column = 0; column < width && same; ++column)
+                        same = canvas.at(column, y) == expected.at(column, y);
+                ASSERT_TRUE(same) << "width " << width << ", cursor " << cursor;
+                ASSERT_TRUE(canvas.guardsIntact()) << "width " << width << ", cursor " << cursor;
+            }
+        }
+    }
+
     TEST_F(BitmapFontTest, ScrollTextKeepsCaseAndStepsOverLineFeedsAndTabs)
     {
         const std::string text = "ab\n\tC";

@@ -211,6 +211,56 @@ namespace {
         }
     }
 
+    // The rule as one pass over the pixels, column by column, for comparison.
+    void maskInOnePass(TestCanvas& panel, TestCanvas& background, TestCanvas& frame, std::int64_t h)
+    {
+        for (int y = 0; y < panelHeight; ++y) {
+            for (int x = 0; x < panelWidth; ++x) {
+                if (y >= 21 && x > h + 25) {
+                    const Colour back = background.at(x, y);
+                    panel.set(x, y, { back[0], back[1], back[2], panel.at(x, y)[3] });
+                }
+                if (x < figureWidth && 0 < x + h && x + h < panelWidth && frame.at(x, y)[3] != 0) {
+                    const Colour figure = frame.at(x, y);
+                    const int column = static_cast<int>(x + h);
+                    panel.set(column, y, { figure[0], figure[1], figure[2], panel.at(column, y)[3] });
+                }
+            }
+        }
+    }
+
+    TEST(FigureAndTitleMask, MatchesTheOnePassRuleForEveryOffset)
+    {
+        // Distinct colours everywhere, so any pixel written in the wrong order shows.
+        const auto patterned = [](int width, int height, int seed) {
+            TestCanvas canvas(width, height);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const auto value = static_cast<std::uint8_t>(x * 7 + y * 13 + seed);
+                    const std::uint8_t alpha
+                        = (x + y + seed) % 5 == 0 ? 0 : static_cast<std::uint8_t>(value | 1);
+                    canvas.set(x, y,
+                        { value, static_cast<std::uint8_t>(seed), static_cast<std::uint8_t>(y), alpha });
+                }
+            }
+            return canvas;
+        };
+        TestCanvas background = patterned(panelWidth, panelHeight, 40);
+        TestCanvas frame = patterned(figureWidth, figureHeight, 90);
+        for (std::int32_t h = -60; h <= 200; ++h) {
+            TestCanvas expected = patterned(panelWidth, panelHeight, 3);
+            maskInOnePass(expected, background, frame, h);
+            TestCanvas panel = patterned(panelWidth, panelHeight, 3);
+            maskFigureAndTitle(panel.pixels(), background.pixels(), frame.pixels(), h);
+            int differing = 0;
+            for (int y = 0; y < panelHeight; ++y)
+                for (int x = 0; x < panelWidth; ++x)
+                    differing += panel.at(x, y) != expected.at(x, y) ? 1 : 0;
+            ASSERT_EQ(differing, 0) << "offset " << h;
+            ASSERT_TRUE(panel.guardsIntact()) << "offset " << h;
+        }
+    }
+
     TEST(FigureAndTitleMask, UsesOnlyTheTopFortyFiveRowsAndStaysInside)
     {
         for (std::int32_t h : { -15, 0, 60, 136, -1000, 1000 }) {
