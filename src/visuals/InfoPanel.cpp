@@ -161,7 +161,7 @@ void refreshBackPanel(InfoPanel& panel)
     constexpr std::uint8_t black[3] = { 0, 0, 0 };
     constexpr auto pixels = static_cast<std::size_t>(panelWidth) * panelHeight;
     if (panel.backPicture != nullptr)
-        copyColourOpaqueRow(panel.backPanelPixmap, panel.backPicture, pixels);
+        copyColourRow(panel.backPanelPixmap, panel.backPicture, pixels, opaque);
     else
         fillColourRow(panel.backPanelPixmap, black, opaque, pixels);
 }
@@ -241,7 +241,6 @@ void drawScrollStrip(Visuals& visuals)
         visuals.font.textCursorY = 0;
         return;
     }
-    constexpr int keepAlpha = -1;
     fillColourRow(strip, stripColour, keepAlpha, static_cast<std::size_t>(stripWidth) * stripHeight);
     visuals.font.drawScrollText(fullOpacity, scrollTextRed, scrollTextGreen, scrollTextBlue, strip,
         stripWidth, stripHeight, visuals.scrollText.length, visuals.scrollText.text);

@@ -36,31 +36,24 @@ inline void copyColour(std::uint8_t* target, const std::uint8_t* source)
 // The row forms below do what their per-pixel loops would, on whole rows the
 // compiler can vectorise; target and source never overlap.
 
-// copyColour for `pixels` pixels in a row.
-inline void copyColourRow(
-    std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
-{
-    for (std::size_t byte = 0; byte < pixels * bytesPerPixel; byte += bytesPerPixel) {
-        target[byte] = source[byte];
-        target[byte + 1] = source[byte + 1];
-        target[byte + 2] = source[byte + 2];
-    }
-}
+// Alpha argument of the row forms: leave each target pixel's alpha alone.
+inline constexpr int keepAlpha = -1;
 
-// The colour bytes of `source` and an opaque alpha, for `pixels` pixels.
-inline void copyColourOpaqueRow(
-    std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
+// copyColour for `pixels` pixels in a row; `alpha` >= 0 also sets their alpha.
+inline void copyColourRow(std::uint8_t* __restrict target, const std::uint8_t* __restrict source,
+    std::size_t pixels, int alpha = keepAlpha)
 {
     for (std::size_t byte = 0; byte < pixels * bytesPerPixel; byte += bytesPerPixel) {
         target[byte] = source[byte];
         target[byte + 1] = source[byte + 1];
         target[byte + 2] = source[byte + 2];
-        target[byte + alphaByte] = opaque;
+        if (alpha >= 0)
+            target[byte + alphaByte] = static_cast<std::uint8_t>(alpha);
     }
 }
 
 // One colour into the colour bytes of `pixels` pixels; `alpha` >= 0 also sets
-// their alpha, a negative `alpha` keeps it.
+// their alpha.
 inline void fillColourRow(
     std::uint8_t* target, const std::uint8_t (&colour)[3], int alpha, std::size_t pixels)
 {
