@@ -1,23 +1,28 @@
-// A forced redraw of a 350 × 368 skin with ten widgets: rendering the widgets,
+// A forced redraw of the player's skin with its ten widgets: rendering them,
 // converting the skin into the back buffer, and presenting it (to memory, and
 // on an X display through MIT-SHM and through XPutImage when DISPLAY is set).
 // Run under tests/support/with-xvfb.sh for the X figures; report medians with
 // --benchmark_repetitions=20 --benchmark_report_aggregates_only=true.
+#include "app/AppState.h"
+#include "app/Layout.h"
 #include "platform/x11/X11Presenter.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "skin/SkinWindow.h"
 #include "skin/Widget.h"
+#include "visuals/InfoPanel.h"
+#include "visuals/LevelMeters.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int skinWidth = 350;
-constexpr int skinHeight = 368;
+using visuals::skinHeight;
+using visuals::skinWidth;
 
 // A window system that only copies what it is given into memory.
 class MemoryWindowSystem final : public platform::WindowSystem {
@@ -57,19 +62,23 @@ struct WidgetSpec {
     int x, y, width, height, kind;
 };
 
-// Player-like layout: six buttons, two meters, the scroll strip and the panel.
-constexpr WidgetSpec layout[] = {
-    { 98, 150, 13, 26, 4 },
-    { 98, 176, 12, 19, 4 },
-    { 99, 195, 13, 15, 4 },
-    { 101, 209, 17, 24, 4 },
-    { 314, 121, 13, 16, 4 },
-    { 313, 152, 13, 16, 4 },
-    { 60, 130, 16, 120, 3 },
-    { 280, 130, 16, 120, 3 },
-    { 120, 280, 180, 14, 3 },
-    { 120, 130, 150, 140, 3 },
-};
+// The player's own layout: six buttons, two meters, the scroll strip and the panel.
+std::array<WidgetSpec, 10> playerLayout()
+{
+    std::array<WidgetSpec, 10> specs {};
+    const app::ButtonPlace* buttons = app::buttonPlaces();
+    for (std::size_t index = 0; index < app::buttonCount; ++index) {
+        const app::ButtonPlace& place = buttons[index];
+        specs[index] = { place.x, place.y, place.width, place.height, skin::widgetThreeStateButton };
+    }
+    using namespace visuals;
+    specs[6] = { rightMeterX, meterY, meterWidth, meterHeight, skin::widgetPicture };
+    specs[7] = { leftMeterX, meterY, meterWidth, meterHeight, skin::widgetPicture };
+    specs[8] = { stripX, stripY, stripWidth, stripHeight, skin::widgetPicture };
+    specs[9] = { panelX, panelY, panelWidth, panelHeight, skin::widgetPicture };
+    return specs;
+}
+const std::array<WidgetSpec, 10> layout = playerLayout();
 
 // The skin, the pictures and the window with its widgets.
 struct Scene {

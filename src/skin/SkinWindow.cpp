@@ -61,9 +61,8 @@ SkinWindow::SkinWindow(platform::WindowSystem& system, int x_, int y_, int width
     }
     std::memcpy(pristineSkin.get(), skinPixels, size);
     // The cleared back buffer matches nothing of the skin yet.
-    skinChanges_.resize(width, height);
-    skinChanges_.addAll();
-    unpresented_.resize(width, height);
+    changes_.resize(width, height);
+    changes_.addAll();
 }
 
 SkinWindow::~SkinWindow()
@@ -83,10 +82,9 @@ int SkinWindow::redraw(bool force)
     if (changed == 0 && !force)
         return 0; // leftButtonReleased stays set
     convertSkinToBackBuffer();
-    if (windowHandle != platform::noWindow) {
-        backBuffer.blitTo(system_, unpresented_.rectangles());
-        unpresented_.clear();
-    }
+    if (windowHandle != platform::noWindow)
+        backBuffer.blitTo(system_, changes_.rectangles());
+    changes_.clear();
     leftButtonReleased = 0;
     return 1;
 }
@@ -95,7 +93,7 @@ void SkinWindow::convertSkinToBackBuffer()
 {
     // Colour bytes 0..2 are copied, byte 3 becomes 0.
     const auto rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
-    for (const platform::Rectangle& changed : skinChanges_.rectangles()) {
+    for (const platform::Rectangle& changed : changes_.rectangles()) {
         const auto columnByte = static_cast<std::size_t>(changed.left) * bytesPerPixel;
         const auto pixels = static_cast<std::size_t>(changed.right - changed.left);
         for (int row = changed.top; row < changed.bottom; ++row) {
@@ -103,8 +101,6 @@ void SkinWindow::convertSkinToBackBuffer()
             copyColourClearFourth(skinPixels + offset, backBuffer.bits + offset, pixels);
         }
     }
-    unpresented_.add(skinChanges_.rectangles());
-    skinChanges_.clear();
 }
 
 RunResult SkinWindow::run()
@@ -128,7 +124,7 @@ RunResult SkinWindow::run()
     const platform::WindowHandle handle = system_.createWindow(description);
     if (handle == platform::noWindow)
         return RunResult::windowFailed;
-    unpresented_.addAll(); // a new window shows nothing of ours yet
+    changes_.addAll(); // a new window shows nothing of ours yet
     windowProc({ platform::WindowEventType::created, handle, 0, 0, 0 });
     if (windowHandle == platform::noWindow)
         return RunResult::windowFailed; // closed by a created handler
@@ -277,7 +273,7 @@ void SkinWindow::captureAndBlend()
                 break;
         }
         blendSkinOverCapture(pristineSkin.get(), captureSurface.bits, skinPixels, width, height);
-        skinChanges_.addAll();
+        changes_.addAll();
     }
     applyRegion(normalRegion);
 }

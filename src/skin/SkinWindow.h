@@ -86,12 +86,12 @@ public:
     // blends the pristine skin over it, and applies the normal region.
     void captureAndBlend();
     // The colour bytes of the skin into the back buffer, byte 3 cleared,
-    // where the skin changed since the last conversion (a step of redraw,
+    // where the skin changed since the last redraw (a step of redraw,
     // public for measuring).
     void convertSkinToBackBuffer();
     // Notes skin pixels that were rewritten (widgets call it as they draw):
     // only changed parts are converted and presented again.
-    void markChanged(const platform::Rectangle& rectangle) { skinChanges_.add(rectangle); }
+    void markChanged(const platform::Rectangle& rectangle) { changes_.add(rectangle); }
 
     // The state the widgets and handlers read.
     EventSlots slots;
@@ -122,10 +122,9 @@ public:
 private:
     void close();
 
-    // Skin pixels not yet converted into the back buffer, and back-buffer
-    // pixels not yet presented.
-    platform::ChangedArea skinChanges_;
-    platform::ChangedArea unpresented_;
+    // Skin pixels changed since the last redraw: converted into the back
+    // buffer and presented by the next one.
+    platform::ChangedArea changes_;
     platform::WindowSystem& system_;
     TrayMessageHandler trayMessageHandler_ = nullptr;
     bool closed_ = false;

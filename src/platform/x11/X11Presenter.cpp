@@ -170,13 +170,13 @@ void X11Presenter::present(
         return; // the window already shows this frame
 
     if (shared)
-        presentShared(drawable, pixels, changed_);
+        presentShared(drawable, pixels, changed_.rectangles());
     else
-        presentPlain(drawable, pixels, width, height, changed_);
+        presentPlain(drawable, pixels, width, height, changed_.rectangles());
     XFlush(display_);
 }
 
-void X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, const ChangedArea& changed)
+void X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, const Region& changed)
 {
     SharedSegment& segment = *segments_[nextSegment_];
     nextSegment_ = (nextSegment_ + 1) % segments_.size();
@@ -186,10 +186,10 @@ void X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, 
         XSync(display_, False);
     // Only the rectangles put from this segment need to be current in it.
     XImage& image = *segment.image;
-    for (const Rectangle& rectangle : changed.rectangles())
+    for (const Rectangle& rectangle : changed)
         copyRectangle(pixels, image.width, image, rectangle);
     segment.putRequest = NextRequest(display_);
-    for (const Rectangle& rectangle : changed.rectangles()) {
+    for (const Rectangle& rectangle : changed) {
         XShmPutImage(display_, drawable, gc_, &image, rectangle.left, rectangle.top, rectangle.left,
             rectangle.top, static_cast<unsigned>(rectangle.right - rectangle.left),
             static_cast<unsigned>(rectangle.bottom - rectangle.top), False);
@@ -197,7 +197,7 @@ void X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, 
 }
 
 void X11Presenter::presentPlain(
-    Drawable drawable, const std::uint8_t* pixels, int width, int height, const ChangedArea& changed)
+    Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed)
 {
     // Wraps the caller's pixels without copying them.
     const auto rowBytes = static_cast<std::size_t>(width) * directBytesPerPixel;
@@ -207,7 +207,7 @@ void X11Presenter::presentPlain(
         static_cast<unsigned>(height), directBitsPerPixel, static_cast<int>(rowBytes));
     if (image == nullptr)
         return;
-    for (const Rectangle& rectangle : changed.rectangles()) {
+    for (const Rectangle& rectangle : changed) {
         XPutImage(display_, drawable, gc_, image, rectangle.left, rectangle.top, rectangle.left,
             rectangle.top, static_cast<unsigned>(rectangle.right - rectangle.left),
             static_cast<unsigned>(rectangle.bottom - rectangle.top));

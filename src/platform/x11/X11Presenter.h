@@ -42,9 +42,9 @@ private:
 
     struct SharedSegment;
     std::unique_ptr<SharedSegment> createSegment(int width, int height);
-    void presentShared(Drawable drawable, const std::uint8_t* pixels, const ChangedArea& changed);
+    void presentShared(Drawable drawable, const std::uint8_t* pixels, const Region& changed);
     void presentPlain(
-        Drawable drawable, const std::uint8_t* pixels, int width, int height, const ChangedArea& changed);
+        Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed);
 
     Display* display_;
     GC gc_ = nullptr;
