@@ -4,7 +4,7 @@
 #include "visuals/InfoPanel.h"
 #include "visuals/PixelAccess.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace visuals {
 
@@ -20,12 +20,19 @@ namespace {
         int y;
     };
 
-    void drawNoise(resources::Pixmap panel)
+    constexpr int noisePixels = panelWidth * panelHeight;
+    constexpr int valuesPerStep = 8;
+
+    // Every panel pixel, row by row, becomes an opaque grey; pixel i takes
+    // byte i mod 8 of the generator's step i / 8.
+    void drawNoise(resources::Pixmap panel, NoiseGenerator& noise)
     {
-        for (int y = 0; y < panelHeight; ++y) {
-            for (int x = 0; x < panelWidth; ++x) {
-                const auto grey = static_cast<std::uint8_t>(std::rand() & noiseMask);
-                std::uint8_t* pixel = pixelAt(panel, panelWidth, x, y);
+        std::uint8_t* pixel = panel;
+        for (int first = 0; first < noisePixels; first += valuesPerStep) {
+            std::uint64_t values = noise.next();
+            const int count = std::min(valuesPerStep, noisePixels - first);
+            for (int k = 0; k < count; ++k, values >>= 8, pixel += bytesPerPixel) {
+                const auto grey = static_cast<std::uint8_t>(values & noiseMask);
                 pixel[0] = pixel[1] = pixel[2] = grey;
                 pixel[alphaByte] = opaque;
             }
@@ -46,7 +53,7 @@ void drawHiddenScreen(Visuals& visuals)
     resources::Pixmap panel = visuals.panel.backPanelPixmap;
     if (panel == nullptr)
         return;
-    drawNoise(panel);
+    drawNoise(panel, visuals.noise);
     // The three texts swing across the panel at different speeds with the figure.
     const int h = visuals.panel.figureOffset;
     const MovingText texts[] = {
@@ -56,8 +63,8 @@ void drawHiddenScreen(Visuals& visuals)
         { hiddenExtractText, panelHeight - h, 28 },
     };
     for (const MovingText& moving : texts) {
-        const int blue = std::rand() & colourMask;
-        const int red = std::rand() & colourMask;
+        const auto blue = static_cast<int>(visuals.noise.next() & colourMask);
+        const auto red = static_cast<int>(visuals.noise.next() & colourMask);
         visuals.font.textCursorX = moving.x;
         visuals.font.textCursorY = moving.y;
         visuals.font.drawTextf(fullOpacity, red, 0, blue, panel, panelWidth, panelHeight, "%s", moving.text);

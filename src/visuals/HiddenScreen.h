@@ -14,8 +14,8 @@ inline constexpr const char* hiddenExtractText = "2EXTRACT TUNES!";
 
 // The hidden branch of the panel's frame. Starts the chip tune (after stopping
 // the module output) unless it plays already, fills the panel with grey noise
-// from rand() and draws the three texts at positions that follow the figure's
-// offset. Uses rand() 7026 times per frame and never seeds it.
+// from the Visuals' own generator and draws the three texts, coloured from
+// the same generator, at positions that follow the figure's offset.
 void drawHiddenScreen(Visuals& visuals);
 
 // Click handler of the back panel (widget event 4); argument: the Visuals

@@ -4,6 +4,7 @@
 
 #include "resources/Pixmap.h"
 #include "visuals/BitmapFont.h"
+#include "visuals/NoiseGenerator.h"
 #include "visuals/ScrollText.h"
 #include "visuals/VisualsHooks.h"
 
@@ -61,6 +62,8 @@ struct Visuals {
     InfoPanel panel;
     // Set once the hidden screen's click has extracted the tunes; never cleared.
     bool extractionDone = false;
+    // The hidden screen's noise and text colours.
+    NoiseGenerator noise;
 };
 
 } // namespace visuals

@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <array>
 #include <string>
+#include <vector>
 
 namespace visuals {
 namespace {
@@ -17,19 +18,20 @@ namespace {
     using testing::nameColour;
     using testing::PanelRig;
 
-    constexpr unsigned seed = 1234;
-    constexpr int noiseCalls = panelWidth * panelHeight;
+    constexpr std::uint64_t seed = 1234;
+    // Eight noise values per generator step.
+    constexpr int noiseSteps = (panelWidth * panelHeight + 7) / 8;
 
-    // The colours the three texts get when rand() starts from `seed`.
+    // The colours the three texts get when the generator starts from `seed`.
     std::array<Colour, 3> textColours()
     {
-        std::srand(seed);
-        for (int i = 0; i < noiseCalls; ++i)
-            std::rand();
+        NoiseGenerator noise(seed);
+        for (int i = 0; i < noiseSteps; ++i)
+            noise.next();
         std::array<Colour, 3> colours {};
         for (Colour& colour : colours) {
-            const auto blue = static_cast<std::uint8_t>(std::rand() & 0xFF);
-            const auto red = static_cast<std::uint8_t>(std::rand() & 0xFF);
+            const auto blue = static_cast<std::uint8_t>(noise.next() & 0xFF);
+            const auto red = static_cast<std::uint8_t>(noise.next() & 0xFF);
             colour = { red, 0, blue, 255 };
         }
         return colours;
@@ -38,7 +40,7 @@ namespace {
     void drawWithSeed(PanelRig& rig, std::int32_t figureOffset)
     {
         rig.visuals.panel.figureOffset = figureOffset;
-        std::srand(seed);
+        rig.visuals.noise = NoiseGenerator(seed);
         drawHiddenScreen(rig.visuals);
     }
 
@@ -97,15 +99,19 @@ namespace {
         }
     }
 
-    TEST(HiddenScreen, NoiseIsOneRandPerPixelRowByRow)
+    TEST(HiddenScreen, NoiseIsOneGeneratorBytePerPixelRowByRow)
     {
         PanelRig rig;
         drawWithSeed(rig, 0);
-        std::srand(seed);
+        NoiseGenerator noise(seed);
+        std::uint64_t values = 0;
         // Rows 42 to 44 carry no text; every pixel of the panel is opaque.
         for (int y = 0; y < panelHeight; ++y) {
             for (int x = 0; x < panelWidth; ++x) {
-                const auto grey = static_cast<std::uint8_t>(std::rand() & 127);
+                if ((y * panelWidth + x) % 8 == 0)
+                    values = noise.next();
+                const auto grey = static_cast<std::uint8_t>(values & 127);
+                values >>= 8;
                 const Colour pixel = rig.panelPixels.at(x, y);
                 EXPECT_EQ(pixel[3], 255);
                 if (y >= 42) {
@@ -113,6 +119,37 @@ namespace {
                 }
             }
         }
+    }
+
+    TEST(HiddenScreen, NoiseCoversEveryGreyAndChangesEveryFrame)
+    {
+        PanelRig rig;
+        drawHiddenScreen(rig.visuals);
+        // About 55 pixels of each grey among the 7,020 (texts have no green, so are not grey).
+        std::array<int, 256> seen {};
+        for (int y = 0; y < panelHeight; ++y) {
+            for (int x = 0; x < panelWidth; ++x) {
+                const Colour pixel = rig.panelPixels.at(x, y);
+                if (pixel[0] == pixel[1] && pixel[1] == pixel[2])
+                    ++seen[pixel[0]];
+            }
+        }
+        for (int grey = 0; grey < 256; ++grey)
+            EXPECT_EQ(seen[static_cast<std::size_t>(grey)] > 0, grey < 128) << "grey " << grey;
+
+        // Rows 42 to 44 carry no text: 468 pixels of pure noise per frame.
+        std::vector<Colour> first;
+        for (int y = 42; y < panelHeight; ++y)
+            for (int x = 0; x < panelWidth; ++x)
+                first.push_back(rig.panelPixels.at(x, y));
+        drawHiddenScreen(rig.visuals);
+        int unchanged = 0;
+        std::size_t index = 0;
+        for (int y = 42; y < panelHeight; ++y)
+            for (int x = 0; x < panelWidth; ++x)
+                unchanged += rig.panelPixels.at(x, y) == first[index++] ? 1 : 0;
+        // One pixel in 128 keeps its grey by chance: about 4 of 468.
+        EXPECT_LT(unchanged, 20);
     }
 
     TEST(HiddenScreen, FirstHiddenFrameStopsTheModuleAndStartsTheChipTuneOnce)

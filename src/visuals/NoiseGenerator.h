@@ -1,0 +1,34 @@
+// NoiseGenerator: the hidden screen's source of grey noise and text colours.
+#pragma once
+
+#include <cstdint>
+
+namespace visuals {
+
+// A small generator of our own (SplitMix64): one 64-bit step gives eight
+// noise bytes, takes no lock and behaves the same on every platform. Not for
+// anything but pictures. Window thread only, like the rest of Visuals.
+class NoiseGenerator {
+public:
+    static constexpr std::uint64_t defaultSeed = 0x6D75736963646973u;
+
+    explicit NoiseGenerator(std::uint64_t seed = defaultSeed)
+        : state_(seed)
+    {
+    }
+
+    // The next 64 bits; their eight bytes, lowest first, are eight values.
+    std::uint64_t next()
+    {
+        state_ += 0x9E3779B97F4A7C15u;
+        std::uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+} // namespace visuals
