@@ -27,8 +27,9 @@ inline constexpr std::uint8_t entryNameEndAlternative = 0x00;
 inline constexpr std::uint8_t entryListEnd = 0xFF;
 
 // XORs the packed stream with the built-in 7-byte key, byte i with key byte
-// i mod 7. Its own inverse: packing and unpacking both call it.
-void scrambleArchiveStream(std::span<std::uint8_t> stream);
+// i mod 7. Its own inverse: packing and unpacking both call it. A piece of
+// the stream is passed with `streamOffset`, the position of its first byte.
+void scrambleArchiveStream(std::span<std::uint8_t> stream, std::size_t streamOffset = 0);
 
 inline std::uint32_t readLe32(const std::uint8_t* bytes)
 {

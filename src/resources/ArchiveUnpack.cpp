@@ -5,34 +5,110 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace resources {
+namespace {
+
+    // Ends the inflate state however the unpacking ends.
+    struct InflateStream {
+        InflateStream() { ready = inflateInit(&stream) == Z_OK; }
+        ~InflateStream()
+        {
+            if (ready)
+                inflateEnd(&stream);
+        }
+        InflateStream(const InflateStream&) = delete;
+        InflateStream& operator=(const InflateStream&) = delete;
+
+        z_stream stream {};
+        bool ready = false;
+    };
+
+} // namespace
+
+UnpackResult unpackArchiveStream(const PackedSource& source, const UnpackedSink& sink)
+{
+    std::array<std::uint8_t, packedHeaderSize> header {};
+    if (source(header) != header.size())
+        return UnpackResult::MissingHeader;
+    const std::uint32_t packedLength = readLe32(header.data());
+    const std::uint32_t unpackedLength = readLe32(header.data() + 4);
+    if (packedLength > maxArchiveBytes || unpackedLength > maxArchiveBytes)
+        return UnpackResult::DeclaredTooLarge;
+
+    InflateStream inflater;
+    if (!inflater.ready)
+        return UnpackResult::BadStream;
+    z_stream& z = inflater.stream;
+    std::vector<std::uint8_t> packed(unpackChunkBytes);
+    std::vector<std::uint8_t> unpacked(unpackChunkBytes);
+    std::size_t consumed = 0;
+    std::size_t produced = 0;
+    int status = Z_OK;
+    while (consumed < packedLength) {
+        const std::size_t wanted = std::min<std::size_t>(packed.size(), packedLength - consumed);
+        const std::size_t got = source(std::span(packed).first(wanted));
+        if (got != wanted)
+            return UnpackResult::StreamTruncated;
+        scrambleArchiveStream(std::span(packed).first(got), consumed);
+        consumed += got;
+        if (status == Z_STREAM_END)
+            continue; // bytes after the end of the zlib stream are read but not used
+        z.next_in = packed.data();
+        z.avail_in = static_cast<uInt>(got);
+        do {
+            z.next_out = unpacked.data();
+            z.avail_out = static_cast<uInt>(unpacked.size());
+            status = inflate(&z, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+                return UnpackResult::BadStream;
+            const std::size_t made = unpacked.size() - z.avail_out;
+            produced += made;
+            if (produced > unpackedLength)
+                return UnpackResult::BadStream;
+            if (made > 0 && !sink(std::span(unpacked).first(made)))
+                return UnpackResult::NotStored;
+        } while (status != Z_STREAM_END && (z.avail_in > 0 || z.avail_out == 0));
+    }
+    if (status != Z_STREAM_END || produced != unpackedLength)
+        return UnpackResult::BadStream;
+    return UnpackResult::Unpacked;
+}
+
+PackedSource packedBytesSource(std::span<const std::uint8_t> packedFile)
+{
+    return [packedFile, read = std::size_t { 0 }](std::span<std::uint8_t> into) mutable {
+        const std::size_t count = std::min(into.size(), packedFile.size() - read);
+        std::memcpy(into.data(), packedFile.data() + read, count);
+        read += count;
+        return count;
+    };
+}
 
 UnpackResult unpackArchive(std::span<const std::uint8_t> packedFile, std::vector<std::uint8_t>& archive)
 {
     archive.clear();
-    if (packedFile.size() < packedHeaderSize)
-        return UnpackResult::MissingHeader;
-    const std::uint32_t packedLength = readLe32(packedFile.data());
-    const std::uint32_t unpackedLength = readLe32(packedFile.data() + 4);
-    if (packedLength > maxArchiveBytes || unpackedLength > maxArchiveBytes)
-        return UnpackResult::DeclaredTooLarge;
-    if (packedLength > packedFile.size() - packedHeaderSize)
-        return UnpackResult::StreamTruncated;
-
-    std::vector<std::uint8_t> stream(
-        packedFile.begin() + packedHeaderSize, packedFile.begin() + packedHeaderSize + packedLength);
-    scrambleArchiveStream(stream);
-
-    // NOTE: zlib wants a non-null destination even for an empty archive.
-    archive.resize(unpackedLength == 0 ? 1 : unpackedLength);
-    uLongf produced = unpackedLength;
-    const int status = uncompress(archive.data(), &produced, stream.data(), packedLength);
-    if (status != Z_OK || produced != unpackedLength) {
-        archive.clear();
-        return UnpackResult::BadStream;
+    // The whole file is at hand, so a stream cut short is known before inflating.
+    if (packedFile.size() >= packedHeaderSize) {
+        const std::uint32_t packedLength = readLe32(packedFile.data());
+        const std::uint32_t unpackedLength = readLe32(packedFile.data() + 4);
+        if (packedLength <= maxArchiveBytes && unpackedLength <= maxArchiveBytes) {
+            if (packedLength > packedFile.size() - packedHeaderSize)
+                return UnpackResult::StreamTruncated;
+            archive.reserve(unpackedLength);
+        }
     }
-    archive.resize(unpackedLength);
-    return UnpackResult::Unpacked;
+    const UnpackResult result = unpackArchiveStream(packedBytesSource(packedFile),
+        [&archive](std::span<const std::uint8_t> bytes) {
+            archive.insert(archive.end(), bytes.begin(), bytes.end());
+            return true;
+        });
+    if (result != UnpackResult::Unpacked)
+        archive.clear();
+    return result;
 }
 
 std::string_view describeUnpackResult(UnpackResult result)
@@ -48,6 +124,8 @@ std::string_view describeUnpackResult(UnpackResult result)
         return "packed stream longer than the file";
     case UnpackResult::BadStream:
         return "packed stream does not inflate to the declared length";
+    case UnpackResult::NotStored:
+        return "unpacked archive could not be stored";
     }
     return "unknown";
 }

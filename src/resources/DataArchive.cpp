@@ -5,6 +5,8 @@
 #include "resources/ArchiveUnpack.h"
 #include "resources/ArchiveWriter.h"
 
+#include <functional>
+
 namespace resources {
 namespace {
 
@@ -39,12 +41,14 @@ namespace {
         return true;
     }
 
-    std::FILE* temporaryFileWith(std::span<const std::uint8_t> bytes)
+    // A new anonymous temporary file holding what `fill` writes to it, at its
+    // start; null when it cannot be made or written.
+    std::FILE* temporaryFileWith(const std::function<bool(std::FILE*)>& fill)
     {
         std::FILE* stream = std::tmpfile();
         if (stream == nullptr)
             return nullptr;
-        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+        if (!fill(stream)) {
             std::fclose(stream);
             return nullptr;
         }
@@ -52,24 +56,16 @@ namespace {
         return stream;
     }
 
+    bool writeAll(std::FILE* stream, std::span<const std::uint8_t> bytes)
+    {
+        return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    }
+
     ArchiveOpenResult refuseAsWrongMagic()
     {
         std::fwrite(wrongMagicLine.data(), 1, wrongMagicLine.size(), stdout);
         std::fflush(stdout);
         return ArchiveOpenResult::WrongMagic;
-    }
-
-    // Reads a packed file's header and its declared stream, never more than the caps allow.
-    bool readPackedFile(std::FILE* file, std::vector<std::uint8_t>& bytes)
-    {
-        bytes.resize(packedHeaderSize);
-        if (std::fread(bytes.data(), 1, packedHeaderSize, file) != packedHeaderSize)
-            return false;
-        const std::uint32_t packedLength = readLe32(bytes.data());
-        if (packedLength > maxArchiveBytes || readLe32(bytes.data() + 4) > maxArchiveBytes)
-            return false;
-        bytes.resize(packedHeaderSize + packedLength);
-        return std::fread(bytes.data() + packedHeaderSize, 1, packedLength, file) == packedLength;
     }
 
 } // namespace
@@ -87,28 +83,39 @@ ArchiveOpenResult DataArchive::open(const char* path, ArchiveMode mode)
         return ArchiveOpenResult::CannotOpen;
     if (mode == ArchiveMode::Plain)
         return adoptStream(file);
-
-    std::vector<std::uint8_t> packed;
-    const bool complete = readPackedFile(file, packed);
+    const ArchiveOpenResult result = unpackToTemporaryFile([file](std::span<std::uint8_t> into) {
+        return std::fread(into.data(), 1, into.size(), file);
+    });
     std::fclose(file);
-    if (!complete)
-        return refuseAsWrongMagic();
-    return openBytes(packed, ArchiveMode::Packed);
+    return result;
 }
 
 ArchiveOpenResult DataArchive::openBytes(std::span<const std::uint8_t> bytes, ArchiveMode mode)
 {
     close();
-    std::vector<std::uint8_t> unpacked;
-    if (mode == ArchiveMode::Packed) {
-        if (unpackArchive(bytes, unpacked) != UnpackResult::Unpacked)
-            return refuseAsWrongMagic();
-        bytes = unpacked;
-    }
-    std::FILE* stream = temporaryFileWith(bytes);
+    if (mode == ArchiveMode::Packed)
+        return unpackToTemporaryFile(packedBytesSource(bytes));
+    std::FILE* stream = temporaryFileWith([bytes](std::FILE* file) { return writeAll(file, bytes); });
     if (stream == nullptr)
         return ArchiveOpenResult::CannotOpen;
     return adoptStream(stream);
+}
+
+ArchiveOpenResult DataArchive::unpackToTemporaryFile(const PackedSource& source)
+{
+    // Piece by piece from the packed bytes into the file: the packed and the
+    // unpacked archive are never held whole in memory.
+    UnpackResult result = UnpackResult::NotStored;
+    std::FILE* stream = temporaryFileWith([&](std::FILE* file) {
+        result = unpackArchiveStream(
+            source, [file](std::span<const std::uint8_t> bytes) { return writeAll(file, bytes); });
+        return result == UnpackResult::Unpacked;
+    });
+    if (stream != nullptr)
+        return adoptStream(stream);
+    if (result == UnpackResult::NotStored)
+        return ArchiveOpenResult::CannotOpen;
+    return refuseAsWrongMagic();
 }
 
 ArchiveOpenResult DataArchive::adoptStream(std::FILE* stream)

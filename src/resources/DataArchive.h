@@ -2,6 +2,8 @@
 // entries by (loosely matched) name.
 #pragma once
 
+#include "resources/ArchiveUnpack.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -76,6 +78,7 @@ public:
 
 private:
     ArchiveOpenResult adoptStream(std::FILE* stream);
+    ArchiveOpenResult unpackToTemporaryFile(const PackedSource& source);
     // Reads the next name and size; false at the end of the entry list.
     enum class EntryStep { Entry, End, Truncated };
     EntryStep nextEntry(std::string& name, std::uint32_t& size);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -63,6 +64,58 @@ TEST(PackedArchive, RoundTripsThroughFileAndMemory)
         EXPECT_EQ(fromMemory.readEntry(entry.name), entry.data) << entry.name;
     }
     std::remove(path);
+}
+
+TEST(PackedArchive, UnpacksInPiecesOfBoundedSize)
+{
+    // Several pieces in and out: random bytes barely compress, runs compress well.
+    Bytes runs(700 * 1024, 0x41);
+    const Bytes archive = fixtures::archiveOf({ { "noise", randomBytes(300 * 1024, 4) }, { "runs", runs } });
+    Bytes packed = resources::packArchive(archive);
+    packed.insert(packed.end(), 3, 0xEE); // ignored after the stream
+
+    const resources::PackedSource whole = resources::packedBytesSource(packed);
+    std::size_t largestAsked = 0;
+    std::size_t largestGiven = 0;
+    Bytes unpacked;
+    const UnpackResult result = resources::unpackArchiveStream(
+        [&](std::span<std::uint8_t> into) {
+            largestAsked = std::max(largestAsked, into.size());
+            return whole(into);
+        },
+        [&](std::span<const std::uint8_t> bytes) {
+            largestGiven = std::max(largestGiven, bytes.size());
+            unpacked.insert(unpacked.end(), bytes.begin(), bytes.end());
+            return true;
+        });
+    ASSERT_EQ(result, UnpackResult::Unpacked);
+    EXPECT_EQ(unpacked, archive);
+    EXPECT_LE(largestAsked, resources::unpackChunkBytes);
+    EXPECT_LE(largestGiven, resources::unpackChunkBytes);
+
+    // A sink that cannot store stops the unpacking.
+    int pieces = 0;
+    EXPECT_EQ(resources::unpackArchiveStream(resources::packedBytesSource(packed),
+                  [&](std::span<const std::uint8_t>) { return ++pieces < 3; }),
+        UnpackResult::NotStored);
+    EXPECT_EQ(pieces, 3);
+}
+
+TEST(PackedArchive, ScramblingAPieceContinuesTheKeyFromItsOffset)
+{
+    const Bytes stream = randomBytes(1000, 5);
+    Bytes whole = stream;
+    resources::scrambleArchiveStream(whole);
+    constexpr std::size_t cuts[] = { 0, 1, 6, 7, 8, 111, 112, 113, 500, 999 };
+    for (const std::size_t cut : cuts) {
+        Bytes pieces = stream;
+        resources::scrambleArchiveStream(std::span(pieces).first(cut));
+        resources::scrambleArchiveStream(std::span(pieces).subspan(cut), cut);
+        EXPECT_EQ(pieces, whole) << "cut at " << cut;
+    }
+    // Its own inverse.
+    resources::scrambleArchiveStream(whole);
+    EXPECT_EQ(whole, stream);
 }
 
 TEST(PackedArchive, PlainModeTakesTheFileAsTheArchive)
