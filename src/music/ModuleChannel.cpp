@@ -61,6 +61,7 @@ ModuleChannel::~ModuleChannel() = default;
 void ModuleChannel::replacePlayer(std::unique_ptr<openmpt::module> player)
 {
     player_ = std::move(player);
+    atStart_ = true;
     applySettings();
 }
 
@@ -96,6 +97,7 @@ void ModuleChannel::seek(int order, int row)
 {
     if (player_)
         player_->set_position_order_row(order, row);
+    atStart_ = false;
 }
 
 void ModuleChannel::render(int sampleRate, std::span<std::int16_t> stereo)
@@ -103,6 +105,7 @@ void ModuleChannel::render(int sampleRate, std::span<std::int16_t> stereo)
     const std::size_t frames = stereo.size() / 2;
     std::size_t rendered = 0;
     if (player_ && playing) {
+        atStart_ = false;
         try {
             while (rendered < frames) {
                 const std::size_t count = player_->read_interleaved_stereo(

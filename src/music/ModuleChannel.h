@@ -39,6 +39,9 @@ public:
     // Renders up to `frames` stereo frames; fewer (then zero-filled) at the end of a
     // module that does not loop, after which the channel stops playing.
     void render(int sampleRate, std::span<std::int16_t> stereo);
+    // True while the player stands exactly as freshly made: nothing rendered,
+    // no seek. A restart then has nothing to undo.
+    bool atStart() const { return atStart_; }
 
     bool playing = false;
     LevelHistory history;
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<openmpt::module> player_;
     std::uint32_t flags_ = 0;
     std::uint32_t pan_ = 50;
+    bool atStart_ = true;
 };
 
 } // namespace music

@@ -39,7 +39,12 @@ void ModuleEngine::startOutputThread(std::unique_ptr<platform::AudioSink> sink)
 
 void ModuleEngine::stopOutputThread()
 {
-    quitRequested_ = true;
+    {
+        // Under the lock, so that a render thread about to sleep sees it.
+        std::lock_guard lock(mutex_);
+        quitRequested_ = true;
+    }
+    soundMayStart_.notify_all();
     if (renderThread_.joinable())
         renderThread_.join();
     std::unique_ptr<platform::AudioSink> closing;
@@ -54,10 +59,26 @@ void ModuleEngine::stopOutputThread()
 void ModuleEngine::renderLoop()
 {
     std::vector<std::int16_t> block(blockFrames * channels);
+    const bool feedSilence = sink_->recordsSilence();
     while (!quitRequested_) {
-        render(block);
+        {
+            std::unique_lock lock(mutex_);
+            if (!feedSilence && silentLocked()) {
+                soundMayStart_.wait(lock, [this] { return quitRequested_ || !silentLocked(); });
+                continue;
+            }
+            renderLocked(block);
+        }
         sink_->write(std::as_bytes(std::span<const std::int16_t>(block)));
     }
+}
+
+bool ModuleEngine::silentLocked() const
+{
+    if (!outputRunning_)
+        return fadePosition_ >= fadeFrames_;
+    return std::none_of(
+        channels_.begin(), channels_.end(), [](const auto& entry) { return entry.second->playing; });
 }
 
 std::uint32_t ModuleEngine::load(std::span<const std::uint8_t> bytes, std::uint32_t flags)
@@ -96,20 +117,26 @@ void ModuleEngine::freeAll()
 
 void ModuleEngine::start()
 {
-    std::lock_guard lock(mutex_);
-    outputRunning_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        outputRunning_ = true;
+    }
+    soundMayStart_.notify_all();
 }
 
 void ModuleEngine::stop()
 {
-    std::lock_guard lock(mutex_);
-    if (outputRunning_)
-        fadePosition_ = 0;
-    outputRunning_ = false;
-    // Every module stops too (keeping its place): starting the output again
-    // must not let a module sound on from where it was before it is played.
-    for (auto& [handle, channel] : channels_)
-        channel->playing = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (outputRunning_)
+            fadePosition_ = 0;
+        outputRunning_ = false;
+        // Every module stops too (keeping its place): starting the output again
+        // must not let a module sound on from where it was before it is played.
+        for (auto& [handle, channel] : channels_)
+            channel->playing = false;
+    }
+    soundMayStart_.notify_all(); // the fade is still to be rendered
 }
 
 bool ModuleEngine::setPanSeparation(std::uint32_t handle, std::uint32_t pan)
@@ -124,33 +151,43 @@ bool ModuleEngine::setPanSeparation(std::uint32_t handle, std::uint32_t pan)
 
 bool ModuleEngine::play(std::uint32_t handle, int order, int row, std::uint32_t flags, bool reset)
 {
-    std::unique_ptr<openmpt::module> freshPlayer;
-    if (reset) {
-        ModuleChannel::Bytes bytes;
-        {
-            std::lock_guard lock(mutex_);
-            ModuleChannel* channel = findLocked(handle);
-            if (channel == nullptr)
+    // A restart of a module that has neither sounded nor moved since it was
+    // loaded keeps its player: parsing the bytes again would give the same.
+    bool needFreshPlayer = false;
+    for (;;) {
+        std::unique_ptr<openmpt::module> freshPlayer;
+        if (needFreshPlayer) {
+            ModuleChannel::Bytes bytes;
+            {
+                std::lock_guard lock(mutex_);
+                ModuleChannel* channel = findLocked(handle);
+                if (channel == nullptr)
+                    return false;
+                bytes = channel->bytes();
+            }
+            // Parsing the module again takes a while; the render thread goes on meanwhile.
+            freshPlayer = ModuleChannel::makePlayer(bytes);
+            if (!freshPlayer)
                 return false;
-            bytes = channel->bytes();
         }
-        // Parsing the module again takes a while; the render thread goes on meanwhile.
-        freshPlayer = ModuleChannel::makePlayer(bytes);
-        if (!freshPlayer)
+        std::lock_guard lock(mutex_);
+        ModuleChannel* channel = findLocked(handle);
+        if (channel == nullptr)
             return false;
+        if (reset && !freshPlayer && !channel->atStart()) {
+            needFreshPlayer = true;
+            continue;
+        }
+        if (freshPlayer)
+            channel->replacePlayer(std::move(freshPlayer));
+        channel->setFlags(flags);
+        // A fresh player already stands at the start; seeking there would only disturb it.
+        if (!reset || order != 0 || row != 0)
+            channel->seek(order, row);
+        channel->playing = true;
+        soundMayStart_.notify_all();
+        return true;
     }
-    std::lock_guard lock(mutex_);
-    ModuleChannel* channel = findLocked(handle);
-    if (channel == nullptr)
-        return false;
-    if (freshPlayer)
-        channel->replacePlayer(std::move(freshPlayer));
-    channel->setFlags(flags);
-    // A fresh player already stands at the start; seeking there would only disturb it.
-    if (!reset || order != 0 || row != 0)
-        channel->seek(order, row);
-    channel->playing = true;
-    return true;
 }
 
 std::uint32_t ModuleEngine::level(std::uint32_t handle) const

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSink.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,7 +19,10 @@ namespace music {
 // Owns the modules (by handle), the output state and, once output is
 // started, the sink and the render thread. Every public operation may be
 // called from any thread; all state is guarded by one lock, which the render
-// thread holds while it renders a block but not while the sink blocks.
+// thread holds while it renders a block but not while the sink blocks. While
+// nothing sounds (output stopped and faded, or no module playing) the render
+// thread sleeps until output starts or a module plays, unless the sink
+// records silence.
 class ModuleEngine {
 public:
     static constexpr int channels = 2;
@@ -59,6 +63,8 @@ public:
 
 private:
     void renderLoop();
+    // True while a block would be all silence that nothing needs.
+    bool silentLocked() const;
     void renderLocked(std::span<std::int16_t> stereo);
     void fadeLocked(std::span<std::int16_t> stereo);
     ModuleChannel* findLocked(std::uint32_t handle) const;
@@ -83,6 +89,8 @@ private:
     std::unique_ptr<platform::AudioSink> sink_;
     std::thread renderThread_;
     std::atomic<bool> quitRequested_ { false };
+    // Wakes a render thread that sleeps through silence.
+    std::condition_variable soundMayStart_;
 };
 
 } // namespace music

@@ -129,6 +129,39 @@ namespace {
         EXPECT_EQ(renderFrames(engine, rate), first);
     }
 
+    TEST(EngineRender, PlayWithResetStartsFromTheBeginningWhateverCameBefore)
+    {
+        ModuleEngine reference(rate);
+        startPlaying(reference, ModuleFormat::It, loopFlags, 35);
+        const Frames first = renderFrames(reference, rate);
+
+        struct Case {
+            const char* what;
+            void (*before)(ModuleEngine& engine, std::uint32_t handle);
+        };
+        const Case cases[] = {
+            { "nothing", [](ModuleEngine&, std::uint32_t) {} },
+            { "a restart", [](ModuleEngine& e, std::uint32_t h) { e.play(h, 0, 0, loopFlags, true); } },
+            { "a seek", [](ModuleEngine& e, std::uint32_t h) { e.play(h, 1, 2, loopFlags, false); } },
+            { "a mono restart",
+                [](ModuleEngine& e, std::uint32_t h) { e.play(h, 0, 0, loopFlags | BASS_MUSIC_MONO, true); } },
+            { "a restart and a frame",
+                [](ModuleEngine& e, std::uint32_t h) {
+                    e.play(h, 0, 0, loopFlags, true);
+                    renderFrames(e, 1);
+                } },
+        };
+        for (const Case& c : cases) {
+            ModuleEngine engine(rate);
+            const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::It), loopFlags);
+            engine.start();
+            engine.setPanSeparation(handle, 35);
+            c.before(engine, handle);
+            ASSERT_TRUE(engine.play(handle, 0, 0, loopFlags, true)) << c.what;
+            EXPECT_EQ(renderFrames(engine, rate), first) << c.what;
+        }
+    }
+
     TEST(EngineRender, StoppingFadesToSilenceWithoutAJump)
     {
         ModuleEngine engine(rate);

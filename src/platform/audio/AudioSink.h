@@ -47,6 +47,11 @@ public:
     // once; the stream stays open. Sinks that cannot take sound back (a file)
     // keep it. Producer thread only.
     virtual void discardQueued() { }
+    // True for a sink that records in real time (a file): while nothing plays
+    // it must be fed silence, or the recording would lose the pause. A device,
+    // or the null sink, plays silence by itself when it is not fed, and a
+    // producer may then sleep.
+    virtual bool recordsSilence() const { return false; }
 };
 
 // Makes and opens the sink that MUSICDISK_AUDIO asks for:

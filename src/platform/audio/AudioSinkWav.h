@@ -22,6 +22,7 @@ public:
     void write(std::span<const std::byte> frames) override;
     std::uint64_t framesPlayed() const override { return pacing_.framesPlayed(); }
     void close() override { file_.close(); }
+    bool recordsSilence() const override { return true; }
 
 private:
     std::string path_;
