@@ -167,9 +167,13 @@ std::size_t MixingOutput::convertBlock(std::span<std::uint8_t> out) const
 {
     if (bitsPerSample == 16) {
         const std::size_t count = std::min(mixBuffer.size(), out.size() / 2);
+        // Clamping the sum before the gain keeps the product within 32 bits
+        // (so the loop vectorises): 512 × 64 = 32768 is the first value held
+        // at the top, -512 × 64 = -32768 the last one reached at the bottom.
+        constexpr std::int32_t reach = 32768 / sixteenBitGain;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::int64_t scaled = static_cast<std::int64_t>(mixBuffer[i]) * sixteenBitGain;
-            const auto sample = static_cast<std::int16_t>(std::clamp<std::int64_t>(scaled, -32768, 32767));
+            const std::int32_t scaled = std::clamp(mixBuffer[i], -reach, reach) * sixteenBitGain;
+            const auto sample = static_cast<std::int16_t>(std::min(scaled, 32767));
             const auto bits = static_cast<std::uint16_t>(sample);
             out[2 * i] = static_cast<std::uint8_t>(bits & 0xFF);
             out[2 * i + 1] = static_cast<std::uint8_t>(bits >> 8);

@@ -21,12 +21,17 @@ bool OfflineOutput::reset()
 
 std::vector<std::uint8_t> OfflineOutput::nextBlock()
 {
-    if (!mixing || replayer == nullptr)
-        return {};
-    renderBlock();
     std::vector<std::uint8_t> block(blockBytes());
-    block.resize(convertBlock(block));
+    block.resize(nextBlock(block));
     return block;
+}
+
+std::size_t OfflineOutput::nextBlock(std::span<std::uint8_t> out)
+{
+    if (!mixing || replayer == nullptr)
+        return 0;
+    renderBlock();
+    return convertBlock(out);
 }
 
 } // namespace thx

@@ -4,7 +4,9 @@
 
 #include "thx/MixingOutput.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace thx {
@@ -25,6 +27,9 @@ public:
     // Renders the next block and returns it converted, exactly as a device
     // would be handed it. Empty while no replayer is attached.
     std::vector<std::uint8_t> nextBlock();
+    // The same into `out` (blockBytes() long), without allocating; returns
+    // the bytes written, 0 while no replayer is attached.
+    std::size_t nextBlock(std::span<std::uint8_t> out);
 };
 
 } // namespace thx

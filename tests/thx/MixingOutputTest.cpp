@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace thx {
 namespace {
 
@@ -159,6 +161,30 @@ namespace {
                 std::vector<std::uint8_t>(block.begin(), block.begin() + static_cast<long>(c.bytes.size())),
                 c.bytes)
                 << c.bits << " " << c.mix;
+        }
+    }
+
+    TEST(MixingOutput, SixteenBitConversionAtTheEdgesOfTheRange)
+    {
+        // The gain is 64: 511 is the last sum that converts unclamped.
+        struct Case {
+            std::int32_t mix;
+            std::int16_t sample;
+        };
+        const Case cases[] = {
+            { 511, 32704 }, { 512, 32767 }, { 513, 32767 }, { -511, -32704 }, { -512, -32768 },
+            { -513, -32768 }, { 0, 0 }, { std::numeric_limits<std::int32_t>::max(), 32767 },
+            { std::numeric_limits<std::int32_t>::min(), -32768 },
+        };
+        OfflineOutput output;
+        ASSERT_TRUE(output.configure(8000, 16, 1, 1.0f));
+        for (std::size_t i = 0; i < output.mixBuffer.size(); ++i)
+            output.mixBuffer[i] = cases[i % std::size(cases)].mix;
+        std::vector<std::uint8_t> block(output.mixBuffer.size() * 2);
+        ASSERT_EQ(output.convertBlock(block), block.size());
+        for (std::size_t i = 0; i < output.mixBuffer.size(); ++i) {
+            const auto sample = static_cast<std::int16_t>(block[2 * i] | block[2 * i + 1] << 8);
+            EXPECT_EQ(sample, cases[i % std::size(cases)].sample) << output.mixBuffer[i];
         }
     }
 

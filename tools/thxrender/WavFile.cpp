@@ -1,72 +1,68 @@
-// Writing mono PCM as a standard RIFF/WAVE file.
+// Writing mono PCM as a standard RIFF/WAVE file, piece by piece.
 #include "WavFile.h"
 
+#include "platform/audio/WavFileWriter.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace thxrender {
 
 namespace {
-
-    constexpr std::uint32_t formatChunkBytes = 16;
-    constexpr std::uint16_t pcmFormat = 1;
-    constexpr std::uint16_t monoChannels = 1;
-    constexpr std::uint32_t headerBytesAfterRiffSize = 36; // "WAVE", fmt chunk, data chunk header
-
-    void putU16LittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
-    {
-        out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-        out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-    }
-
-    void putU32LittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value)
-    {
-        putU16LittleEndian(out, value & 0xFFFF);
-        putU16LittleEndian(out, value >> 16);
-    }
-
-    void putTag(std::vector<std::uint8_t>& out, const char* tag)
-    {
-        out.insert(out.end(), tag, tag + 4);
-    }
-
+    constexpr std::size_t writeBufferBytes = 1 << 20;
 } // namespace
 
-bool writeWavFile(const std::string& path, int sampleRate, int bitsPerSample,
-    const std::vector<std::uint8_t>& samples, std::string& error)
+WavWriter::~WavWriter()
 {
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size());
-    const auto blockAlign = static_cast<std::uint32_t>(bitsPerSample / 8);
-    std::vector<std::uint8_t> header;
-    putTag(header, "RIFF");
-    putU32LittleEndian(header, headerBytesAfterRiffSize + dataBytes + (dataBytes & 1));
-    putTag(header, "WAVE");
-    putTag(header, "fmt ");
-    putU32LittleEndian(header, formatChunkBytes);
-    putU16LittleEndian(header, pcmFormat);
-    putU16LittleEndian(header, monoChannels);
-    putU32LittleEndian(header, static_cast<std::uint32_t>(sampleRate));
-    putU32LittleEndian(header, static_cast<std::uint32_t>(sampleRate) * blockAlign);
-    putU16LittleEndian(header, blockAlign);
-    putU16LittleEndian(header, static_cast<std::uint32_t>(bitsPerSample));
-    putTag(header, "data");
-    putU32LittleEndian(header, dataBytes);
+    if (file_ != nullptr)
+        std::fclose(file_);
+}
 
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+bool WavWriter::open(const std::string& path, int sampleRate, int bitsPerSample, std::uint32_t dataBytes,
+    std::string& error)
+{
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
         error = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
-    bool written = std::fwrite(header.data(), 1, header.size(), file) == header.size()
-        && std::fwrite(samples.data(), 1, samples.size(), file) == samples.size();
-    if (written && (dataBytes & 1) != 0)
-        written = std::fputc(0, file) != EOF; // chunks are padded to an even length
-    if (std::fclose(file) != 0)
-        written = false;
-    if (!written)
+    std::setvbuf(file_, nullptr, _IOFBF, writeBufferBytes);
+    path_ = path;
+    announced_ = dataBytes;
+    written_ = 0;
+    failed_ = false;
+    const platform::AudioFormat format { sampleRate, 1, bitsPerSample };
+    const auto header = platform::encodeWavHeader(format, dataBytes);
+    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) {
         error = "cannot write " + path;
-    return written;
+        return false;
+    }
+    return true;
+}
+
+bool WavWriter::write(std::span<const std::uint8_t> samples)
+{
+    if (file_ == nullptr || failed_)
+        return false;
+    if (!samples.empty() && std::fwrite(samples.data(), 1, samples.size(), file_) != samples.size())
+        failed_ = true;
+    written_ += samples.size();
+    return !failed_;
+}
+
+bool WavWriter::close(std::string& error)
+{
+    if (file_ == nullptr)
+        return false;
+    if (std::fclose(file_) != 0)
+        failed_ = true;
+    file_ = nullptr;
+    if (failed_)
+        error = "cannot write " + path_;
+    else if (written_ != announced_)
+        error = path_ + ": " + std::to_string(written_) + " sample bytes written, " + std::to_string(announced_)
+            + " announced";
+    return !failed_ && written_ == announced_;
 }
 
 } // namespace thxrender

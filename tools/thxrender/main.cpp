@@ -11,12 +11,16 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace {
 
 constexpr int renderRate = 44100;
 constexpr int renderFramesPerBlock = 2;
 constexpr float renderBoost = 1.0f;
+// The RIFF size field (32 bits) counts the data and 36 bytes of header.
+constexpr std::uint64_t maxDataBytes = 0xFFFFFFFFu - 36u;
 
 int fail(const std::string& message)
 {
@@ -56,13 +60,22 @@ int main(int argc, char** argv)
     output.attach(replayer.get());
 
     const double blockSeconds = static_cast<double>(renderFramesPerBlock) / thx::framesPerSecond;
-    const auto blocks = static_cast<long>(std::ceil(options->seconds / blockSeconds));
-    std::vector<std::uint8_t> samples;
-    for (long block = 0; block < blocks; ++block) {
-        const std::vector<std::uint8_t> bytes = output.nextBlock();
-        samples.insert(samples.end(), bytes.begin(), bytes.end());
+    const auto blocks = static_cast<std::uint64_t>(std::ceil(options->seconds / blockSeconds));
+    const std::uint64_t dataBytes = blocks * output.blockBytes();
+    if (dataBytes > maxDataBytes)
+        return fail("--seconds too long for a WAV file");
+    // Block by block into one reused buffer and straight on to the file.
+    thxrender::WavWriter wav;
+    if (!wav.open(options->outputPath, renderRate, options->bitsPerSample,
+            static_cast<std::uint32_t>(dataBytes), error))
+        return fail(error);
+    std::vector<std::uint8_t> block(output.blockBytes());
+    for (std::uint64_t index = 0; index < blocks; ++index) {
+        const std::size_t bytes = output.nextBlock(block);
+        if (!wav.write(std::span(block).first(bytes)))
+            break; // close reports it
     }
-    if (!thxrender::writeWavFile(options->outputPath, renderRate, options->bitsPerSample, samples, error))
+    if (!wav.close(error))
         return fail(error);
     return 0;
 }
