@@ -2,7 +2,6 @@
 #include "app/AppPlaybackHost.h"
 
 #include "app/AppState.h"
-#include "app/ProgramObjects.h"
 #include "app/TrayIconHandlers.h"
 
 namespace app {
@@ -19,12 +18,12 @@ void AppPlaybackHost::clearHiddenMode()
 
 bool AppPlaybackHost::thxPlaying() const
 {
-    return hiddenTune.thxPlaying();
+    return state_.hiddenTune.thxPlaying();
 }
 
 void AppPlaybackHost::stopHiddenTune()
 {
-    hiddenTune.stopHiddenTune();
+    state_.hiddenTune.stopHiddenTune();
 }
 
 bool AppPlaybackHost::trayIconFilled() const

@@ -1,5 +1,6 @@
-// AppState: the program-wide state of the music disk. Created on first use and
-// kept for the whole run; touched only by the window thread.
+// AppState: the state of the music disk. The program makes one at its entry
+// and keeps it for the whole run; every handler receives it as its slot
+// argument. Touched only by the window thread.
 #pragma once
 
 #include "app/AppPlaybackHost.h"
@@ -11,6 +12,7 @@
 #include "resources/Pixmap.h"
 #include "skin/SkinWindow.h"
 #include "skin/Widget.h"
+#include "thx/HiddenTune.h"
 #include "visuals/VisualsState.h"
 
 #include <array>
@@ -25,6 +27,16 @@ inline constexpr int buttonCount = 6;
 using ProcessEnd = void (*)(int status);
 
 struct AppState {
+    // `hiddenTune` plays the hidden mode's chip tune; the program's runs on
+    // the program-wide synthesiser objects.
+    explicit AppState(thx::HiddenTune& chipTune)
+        : hiddenTune(chipTune)
+    {
+    }
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
+    thx::HiddenTune& hiddenTune; // holds `thxPlaying`
     resources::DataArchive archive; // "data.bin", open from start-up to the end
     resources::Pixmap skinPixmap = nullptr; // "main.tga", 350 × 368 blue-first
     visuals::Visuals visuals; // font, scroll text, meters, panel, extraction flag
@@ -55,6 +67,10 @@ struct AppState {
     ProcessEnd endProcess = nullptr; // null: _exit
 };
 
-AppState& appState();
+// The state an event handler was registered with: its slot argument.
+inline AppState* handlerState(void* argument)
+{
+    return static_cast<AppState*>(argument);
+}
 
 } // namespace app

@@ -59,7 +59,7 @@ namespace {
     void buildRightMeter(AppState& state, skin::SkinWindow& window)
     {
         visuals::LevelMeter& meter = state.visuals.rightMeter;
-        meter.pictures = visuals::readRightMeterPictures();
+        meter.pictures = visuals::readRightMeterPictures(state.archive);
         meterPicturesPresent(meter.pictures, { meterFourthStep, meterUnlit });
         if (visuals::composeRightMeter(meter.pictures, state.skinPixmap) == 0)
             return; // cannot be composed from missing pictures: no right meter
@@ -71,7 +71,7 @@ namespace {
     void buildLeftMeter(AppState& state, skin::SkinWindow& window)
     {
         visuals::LevelMeter& meter = state.visuals.leftMeter;
-        meter.pictures = visuals::readLeftMeterPictures();
+        meter.pictures = visuals::readLeftMeterPictures(state.archive);
         meterPicturesPresent(meter.pictures, { meterFourthStep, meterUnlit, meterSecond, meterThird });
         if (visuals::composeLeftMeter(meter.pictures, state.skinPixmap) == 0)
             return;
@@ -96,13 +96,13 @@ namespace {
     void buildBackPanel(AppState& state, skin::SkinWindow& window)
     {
         visuals::InfoPanel& panel = state.visuals.panel;
-        visuals::readPanelPictures(panel);
+        visuals::readPanelPictures(panel, state.archive);
         state.backPanel = std::make_unique<skin::Widget>(visuals::panelX, visuals::panelY,
             visuals::panelWidth, visuals::panelHeight,
             resources::ImageSet { panel.backPanelPixmap, panel.backPanelPixmap, panel.backPanelPixmap },
             skin::widgetPicture);
         panel.backPanel = state.backPanel.get();
-        state.backPanel->setEventSlot(0, panelHoverPointer, state.backPanel.get(), skin::widgetHover);
+        state.backPanel->setEventSlot(0, panelHoverPointer, &state, skin::widgetHover);
         state.backPanel->setEventSlot(1, visuals::onBackPanelClick, &state.visuals, skin::widgetClick);
         window.addWidget(*state.backPanel);
     }
@@ -113,10 +113,10 @@ const ButtonPlace* buttonPlaces()
     return places;
 }
 
-void wireButton(skin::Widget& button, skin::EventHandler onClick, skin::SkinWindow& window)
+void wireButton(skin::Widget& button, skin::EventHandler onClick, AppState& state, skin::SkinWindow& window)
 {
-    button.setEventSlot(0, onClick, &window, skin::widgetClick);
-    button.setEventSlot(1, showHandPointer, &window, skin::widgetHover);
+    button.setEventSlot(0, onClick, &state, skin::widgetClick);
+    button.setEventSlot(1, showHandPointer, &state, skin::widgetHover);
     window.addWidget(button);
 }
 
@@ -126,11 +126,11 @@ void buildLayout(AppState& state, skin::SkinWindow& window)
     for (int index = 0; index < buttonCount; ++index) {
         const ButtonPlace& place = places[index];
         const auto slot = static_cast<std::size_t>(index);
-        state.buttonImages[slot]
-            = resources::makeImageSet(place.normalPicture, place.pressedPicture, place.width, place.height);
+        state.buttonImages[slot] = resources::makeImageSet(
+            state.archive, place.normalPicture, place.pressedPicture, place.width, place.height);
         state.buttons[slot] = std::make_unique<skin::Widget>(place.x, place.y, place.width, place.height,
             state.buttonImages[slot], skin::widgetThreeStateButton);
-        wireButton(*state.buttons[slot], place.onClick, window);
+        wireButton(*state.buttons[slot], place.onClick, state, window);
     }
     buildRightMeter(state, window);
     buildLeftMeter(state, window);

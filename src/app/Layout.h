@@ -27,12 +27,13 @@ struct ButtonPlace {
 const ButtonPlace* buttonPlaces();
 
 // Slot 0: the click handler on event 4, slot 1: the hand pointer on event 2,
-// both with the window as argument; then the button joins the window.
-void wireButton(skin::Widget& button, skin::EventHandler onClick, skin::SkinWindow& window);
+// both with the state as argument; then the button joins the window.
+void wireButton(skin::Widget& button, skin::EventHandler onClick, AppState& state, skin::SkinWindow& window);
 
 // Loads the pointers and builds the six buttons, the right and the left level
-// meter, the scroll strip and the back panel, adding each to `window`. A level
-// meter whose pictures are missing is reported ("VAD I HELLVETE") and left out.
+// meter, the scroll strip and the back panel from the pictures of the state's
+// archive, adding each to `window`. A level meter whose pictures are missing
+// is reported ("VAD I HELLVETE") and left out.
 void buildLayout(AppState& state, skin::SkinWindow& window);
 
 } // namespace app

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace platform {
+class TrayIcon;
+}
+
 namespace app {
 
 // 88 bytes: the record with the 64-byte tip. Handles are kept as 32-bit
@@ -28,8 +32,9 @@ inline constexpr std::uint32_t NIM_DELETE = 2;
 // The message the skin window gets for mouse activity over the icon.
 inline constexpr std::uint32_t trayCallbackMessage = 1025;
 
-// Adds (NIM_ADD) or removes (NIM_DELETE) the icon the record describes, with
-// the tray area the program installed. 1 on success, 0 otherwise.
-int Shell_NotifyIconA(std::uint32_t operation, const NOTIFYICONDATAA* record);
+// Adds (NIM_ADD) or removes (NIM_DELETE) the icon the record describes, in
+// `tray`, the tray area the program installed. 1 on success, 0 otherwise
+// (also without a tray area).
+int Shell_NotifyIconA(platform::TrayIcon* tray, std::uint32_t operation, const NOTIFYICONDATAA* record);
 
 } // namespace app

@@ -2,30 +2,33 @@
 #include "app/PlaybackHandlers.h"
 
 #include "app/AppState.h"
-#include "app/ProgramObjects.h"
 #include "music/SoundLibrary.h"
 #include "music/TuneExtraction.h"
 
 namespace app {
 
-void playTuneHandler(void* window, std::uint32_t)
+void playTuneHandler(void* argument, std::uint32_t)
 {
-    appState().player.playTune(window);
+    if (AppState* state = handlerState(argument))
+        state->player.playTune(state->window.get());
 }
 
-void stopTuneHandler(void*, std::uint32_t)
+void stopTuneHandler(void* argument, std::uint32_t)
 {
-    appState().player.stopTune();
+    if (AppState* state = handlerState(argument))
+        state->player.stopTune();
 }
 
-void nextTuneHandler(void*, std::uint32_t)
+void nextTuneHandler(void* argument, std::uint32_t)
 {
-    appState().player.nextTune();
+    if (AppState* state = handlerState(argument))
+        state->player.nextTune();
 }
 
-void previousTuneHandler(void*, std::uint32_t)
+void previousTuneHandler(void* argument, std::uint32_t)
 {
-    appState().player.previousTune();
+    if (AppState* state = handlerState(argument))
+        state->player.previousTune();
 }
 
 void wireVisualsHooks(AppState& state)
@@ -38,10 +41,10 @@ void wireVisualsHooks(AppState& state)
         return &music::tuneTable()[static_cast<std::size_t>(index)];
     };
     hooks.hiddenMode = [&state] { return state.hiddenMode; };
-    hooks.thxPlaying = [] { return hiddenTune.thxPlaying(); };
+    hooks.thxPlaying = [&state] { return state.hiddenTune.thxPlaying(); };
     hooks.channelLevel = [&state] { return music::BASS_ChannelGetLevel(state.playback.moduleHandle); };
     hooks.stopModuleSound = [&state] { state.player.library().BASS_Stop(); };
-    hooks.startHiddenTune = [&state] { hiddenTune.startHiddenTune(state.archive); };
+    hooks.startHiddenTune = [&state] { state.hiddenTune.startHiddenTune(state.archive); };
     hooks.extractTunes = [&state] { music::extractTunes(state.player); };
 }
 

@@ -23,26 +23,31 @@ void loadPointers(AppState& state)
     state.handPointer = hand != nullptr ? state.windowSystem->createCursor(*hand) : 0;
 }
 
-void showHandPointer(void*, std::uint32_t)
+void showHandPointer(void* argument, std::uint32_t)
 {
-    AppState& state = appState();
-    if (!state.pointerIsHand)
-        setSystemPointer(state, state.handPointer);
-    state.pointerIsHand = true;
+    AppState* state = handlerState(argument);
+    if (state == nullptr)
+        return;
+    if (!state->pointerIsHand)
+        setSystemPointer(*state, state->handPointer);
+    state->pointerIsHand = true;
 }
 
-void showNormalPointer(void*, std::uint32_t)
+void showNormalPointer(void* argument, std::uint32_t)
 {
-    AppState& state = appState();
-    if (state.pointerIsHand)
-        setSystemPointer(state, state.normalPointer);
-    state.pointerIsHand = false;
+    AppState* state = handlerState(argument);
+    if (state == nullptr)
+        return;
+    if (state->pointerIsHand)
+        setSystemPointer(*state, state->normalPointer);
+    state->pointerIsHand = false;
 }
 
-void panelHoverPointer(void*, std::uint32_t time)
+void panelHoverPointer(void* argument, std::uint32_t time)
 {
-    if (appState().hiddenMode)
-        showHandPointer(nullptr, time);
+    const AppState* state = handlerState(argument);
+    if (state != nullptr && state->hiddenMode)
+        showHandPointer(argument, time);
 }
 
 } // namespace app

@@ -8,9 +8,12 @@
 
 namespace app {
 
-void quitApp(void*, std::uint32_t)
+void quitApp(void* argument, std::uint32_t)
 {
-    AppState& state = appState();
+    AppState* quitting = handlerState(argument);
+    if (quitting == nullptr)
+        return;
+    AppState& state = *quitting;
     state.player.leaveHiddenMode();
     state.player.library().BASS_Stop();
     state.player.freeTune();

@@ -9,7 +9,7 @@ inline constexpr int exitAfterQuit = 1;
 
 // Leaves hidden mode (stopping the chip tune), stops and frees the module,
 // closes the archive and ends the process at once with status 1: no further
-// event is handled and no destructor runs. Argument ignored.
-void quitApp(void* argument, std::uint32_t time);
+// event is handled and no destructor runs. Argument: the AppState.
+void quitApp(void* state, std::uint32_t time);
 
 } // namespace app

@@ -40,9 +40,8 @@ namespace {
 
 } // namespace
 
-int appMain()
+int appMain(AppState& state)
 {
-    AppState& state = appState();
     const std::span<std::uint8_t> block(scrollTextBlock, scrollTextBlockSize);
 
     state.trayIcon.uFlags = 0;
@@ -59,7 +58,6 @@ int appMain()
         platform::showMessageBox("data.bin inge hittad", fatalCaption);
         return exitAfterFailure;
     }
-    resources::setPictureArchive(&state.archive);
 
     visuals::ScrollText& scrollText = state.visuals.scrollText;
     scrollText.length = scrollTextLength(block);
@@ -71,7 +69,7 @@ int appMain()
     state.visuals.font.buildFont();
     state.playback.tuneIndex = 0;
 
-    state.skinPixmap = resources::loadTga32(skinName, skinWidth, skinHeight);
+    state.skinPixmap = resources::loadTga32(state.archive, skinName, skinWidth, skinHeight);
     if (state.skinPixmap == nullptr) {
         platform::showMessageBox("vafan", fatalCaption);
         return exitAfterFailure;
@@ -85,14 +83,14 @@ int appMain()
     skin::SkinWindow& window = *state.window;
     buildLayout(state, window);
 
-    window.setEventSlot(0, playTuneHandler, &window, skin::windowCreated);
-    window.setEventSlot(1, quitApp, &window, skin::windowClosing);
-    window.setEventSlot(2, showNormalPointer, nullptr, skin::windowPointerMoved);
-    window.setEventSlot(3, showNormalPointer, nullptr, skin::windowCreated);
-    window.setTrayMessageHandler(onTrayIconMessage);
+    window.setEventSlot(0, playTuneHandler, &state, skin::windowCreated);
+    window.setEventSlot(1, quitApp, &state, skin::windowClosing);
+    window.setEventSlot(2, showNormalPointer, &state, skin::windowPointerMoved);
+    window.setEventSlot(3, showNormalPointer, &state, skin::windowCreated);
+    window.setTrayMessageHandler(onTrayIconMessage, &state);
 
     state.pointerIsHand = true;
-    showNormalPointer(nullptr, 0);
+    showNormalPointer(&state, 0);
 
     // Every way out of run ends with status 1: a window that could not be made
     // or a missing display (reported on stderr) as much as an ended loop.

@@ -3,14 +3,16 @@
 
 namespace app {
 
+struct AppState;
+
 // Process exit statuses of start-up.
 inline constexpr int exitAfterFailure = 1; // a fatal start-up failure (also after quit)
 inline constexpr int exitAfterWrongMagic = -1; // "data.bin" is not our archive
 
-// Brings the program up from the built-in data and "./data.bin", builds the
-// window and its widgets and runs the window's event loop. Quitting ends the
+// Brings the program up in `state` from the built-in data and "./data.bin",
+// builds the window and its widgets and runs the window's event loop. Quitting ends the
 // process from inside the loop; the status returned here (1) is for a window
 // that could not be made, a missing display or a loop that ended.
-int appMain();
+int appMain(AppState& state);
 
 } // namespace app

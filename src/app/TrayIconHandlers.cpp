@@ -15,15 +15,14 @@ namespace {
     // Back from the tray: icon away, window shown and drawn at once.
     void restoreFromTray(AppState& state, skin::SkinWindow& window)
     {
-        Shell_NotifyIconA(NIM_DELETE, &state.trayIcon);
+        Shell_NotifyIconA(state.trayArea.get(), NIM_DELETE, &state.trayIcon);
         window.show();
         window.redraw(true);
     }
 } // namespace
 
-int Shell_NotifyIconA(std::uint32_t operation, const NOTIFYICONDATAA* record)
+int Shell_NotifyIconA(platform::TrayIcon* tray, std::uint32_t operation, const NOTIFYICONDATAA* record)
 {
-    platform::TrayIcon* tray = appState().trayArea.get();
     if (tray == nullptr || record == nullptr)
         return 0;
     if (operation == NIM_DELETE)
@@ -47,17 +46,22 @@ void fillTrayIcon(AppState& state, skin::SkinWindow& window)
     record.uCallbackMessage = trayCallbackMessage;
 }
 
-void minimiseToTray(void* window, std::uint32_t)
+void minimiseToTray(void* argument, std::uint32_t)
 {
-    AppState& state = appState();
-    std::memcpy(state.trayIcon.szTip, trayTip.data(), trayTip.size());
-    Shell_NotifyIconA(NIM_ADD, &state.trayIcon);
-    static_cast<skin::SkinWindow*>(window)->hide();
+    AppState* state = handlerState(argument);
+    if (state == nullptr)
+        return;
+    std::memcpy(state->trayIcon.szTip, trayTip.data(), trayTip.size());
+    Shell_NotifyIconA(state->trayArea.get(), NIM_ADD, &state->trayIcon);
+    if (state->window != nullptr)
+        state->window->hide();
 }
 
-void onTrayIconMessage(skin::SkinWindow& window, std::uint32_t parameter)
+void onTrayIconMessage(void* argument, skin::SkinWindow& window, std::uint32_t parameter)
 {
-    AppState& state = appState();
+    if (argument == nullptr)
+        return;
+    AppState& state = *handlerState(argument);
     switch (parameter & mouseMessageMask) {
     case platform::trayLeftButtonUp:
         restoreFromTray(state, window);

@@ -21,12 +21,12 @@ inline constexpr std::uint32_t trayRightClicksForHiddenMode = 3;
 
 // Fills size, icon, flags, window handle and callback message of the record.
 void fillTrayIcon(AppState& state, skin::SkinWindow& window);
-// Click handler of the minimise button; argument: the skin window. Shows the
-// tray icon with its tip and hides the window.
-void minimiseToTray(void* window, std::uint32_t time);
+// Click handler of the minimise button; argument: the AppState. Shows the
+// tray icon with its tip and hides the state's window.
+void minimiseToTray(void* state, std::uint32_t time);
 // The skin window's handler of the icon's messages (the low 16 bits of
-// `parameter`): 514 brings the window back in normal mode, 517 counts towards
-// hidden mode and brings it back once hidden mode is on.
-void onTrayIconMessage(skin::SkinWindow& window, std::uint32_t parameter);
+// `parameter`); argument: the AppState. 514 brings the window back in normal
+// mode, 517 counts towards hidden mode and brings it back once hidden mode is on.
+void onTrayIconMessage(void* state, skin::SkinWindow& window, std::uint32_t parameter);
 
 } // namespace app

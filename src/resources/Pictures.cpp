@@ -16,34 +16,28 @@ namespace {
     constexpr std::size_t pixmapBytesPerPixel = 4;
     constexpr std::uint8_t opaque = 255;
 
-    DataArchive*& pictureArchive()
-    {
-        static DataArchive* archive = nullptr;
-        return archive;
-    }
-
     enum class TgaDepth { Bgr24 = 3, Bgra32 = 4 };
 
     // Finds the picture's entry and checks it holds the header and every pixel the
     // caller asks for; a shorter entry is treated as missing so that the reader
     // never reads on into the next entry.
-    std::FILE* openCheckedPictureEntry(std::string_view name, std::size_t pixelBytes)
+    std::FILE* openCheckedPictureEntry(DataArchive& archive, std::string_view name, std::size_t pixelBytes)
     {
         std::uint32_t size = 0;
-        std::FILE* stream = pictureArchive() != nullptr ? pictureArchive()->findEntry(name, size) : nullptr;
+        std::FILE* stream = archive.findEntry(name, size);
         if (stream == nullptr || size == 0 || size < tgaHeaderSize + pixelBytes)
             return nullptr;
         return stream;
     }
 
-    Pixmap loadTga(std::string_view name, int width, int height, TgaDepth depth)
+    Pixmap loadTga(DataArchive& archive, std::string_view name, int width, int height, TgaDepth depth)
     {
         Pixmap pixmap = allocatePixmap(width, height);
         if (pixmap == nullptr)
             platform::showMessageBox(name, "error getting memory for:");
         const std::size_t pixelCount = pixmap != nullptr ? static_cast<std::size_t>(width) * height : 0;
         const std::size_t fileBytesPerPixel = static_cast<std::size_t>(depth);
-        std::FILE* stream = openCheckedPictureEntry(name, pixelCount * fileBytesPerPixel);
+        std::FILE* stream = openCheckedPictureEntry(archive, name, pixelCount * fileBytesPerPixel);
         if (stream == nullptr)
             platform::showMessageBox("inge hittad", name);
         if (pixmap == nullptr || stream == nullptr) {
@@ -80,24 +74,19 @@ namespace {
 
 } // namespace
 
-void setPictureArchive(DataArchive* archive)
+std::FILE* openPictureEntry(DataArchive& archive, std::string_view name)
 {
-    pictureArchive() = archive;
+    return openCheckedPictureEntry(archive, name, 0);
 }
 
-std::FILE* openPictureEntry(std::string_view name)
+Pixmap loadTga24(DataArchive& archive, std::string_view name, int width, int height)
 {
-    return openCheckedPictureEntry(name, 0);
+    return loadTga(archive, name, width, height, TgaDepth::Bgr24);
 }
 
-Pixmap loadTga24(std::string_view name, int width, int height)
+Pixmap loadTga32(DataArchive& archive, std::string_view name, int width, int height)
 {
-    return loadTga(name, width, height, TgaDepth::Bgr24);
-}
-
-Pixmap loadTga32(std::string_view name, int width, int height)
-{
-    return loadTga(name, width, height, TgaDepth::Bgra32);
+    return loadTga(archive, name, width, height, TgaDepth::Bgra32);
 }
 
 void flipRows(std::uint8_t* pixels, int width, int height)
@@ -119,11 +108,12 @@ void mirrorRows(std::uint8_t* pixels, int width, int rows)
     }
 }
 
-ImageSet makeImageSet(std::string_view normalName, std::string_view pressedName, int width, int height)
+ImageSet makeImageSet(
+    DataArchive& archive, std::string_view normalName, std::string_view pressedName, int width, int height)
 {
     ImageSet set;
-    set.normal = loadTga24(normalName, width, height);
-    set.pressed = loadTga24(pressedName, width, height);
+    set.normal = loadTga24(archive, normalName, width, height);
+    set.pressed = loadTga24(archive, pressedName, width, height);
     set.hover = allocatePixmap(width, height);
     if (set.hover == nullptr) {
         platform::showMessageBox("vafan", "ERROR INGE MINNE F\xD6R FAN!!");

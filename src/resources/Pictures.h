@@ -9,18 +9,19 @@
 
 namespace resources {
 
-// The archive the readers look pictures up in (set once at start-up).
-void setPictureArchive(DataArchive* archive);
+// The readers look every picture up in the archive they are given; a closed
+// archive holds no pictures.
 
 // Stream at the picture's data, or null when the entry is missing or empty.
-std::FILE* openPictureEntry(std::string_view name);
+std::FILE* openPictureEntry(DataArchive& archive, std::string_view name);
 // 24-bit BGR picture → red-first pixmap with alpha 255; null (after a message box) when missing.
-Pixmap loadTga24(std::string_view name, int width, int height);
+Pixmap loadTga24(DataArchive& archive, std::string_view name, int width, int height);
 // 32-bit BGRA picture → blue-first pixmap with its own alpha; null when missing.
-Pixmap loadTga32(std::string_view name, int width, int height);
+Pixmap loadTga32(DataArchive& archive, std::string_view name, int width, int height);
 void flipRows(std::uint8_t* pixels, int width, int height);
 void mirrorRows(std::uint8_t* pixels, int width, int rows);
 // Normal and pressed from two 24-bit pictures, hover computed from their difference.
-ImageSet makeImageSet(std::string_view normalName, std::string_view pressedName, int width, int height);
+ImageSet makeImageSet(
+    DataArchive& archive, std::string_view normalName, std::string_view pressedName, int width, int height);
 
 } // namespace resources

@@ -230,7 +230,7 @@ void SkinWindow::handleEvent(const platform::WindowEvent& event)
         break;
     case WindowEventType::trayMessage:
         if (trayMessageHandler_ != nullptr)
-            trayMessageHandler_(*this, event.trayParameter);
+            trayMessageHandler_(trayMessageArgument_, *this, event.trayParameter);
         break;
     }
 }

@@ -37,8 +37,9 @@ enum class RunResult : int {
     noDisplay = 2, // no connection to the windowing system (already reported on stderr)
 };
 
-// Called for every tray message the event loop delivers to this window.
-using TrayMessageHandler = void (*)(SkinWindow& window, std::uint32_t parameter);
+// Called for every tray message the event loop delivers to this window, with
+// the argument it was registered with (like an event slot's).
+using TrayMessageHandler = void (*)(void* argument, SkinWindow& window, std::uint32_t parameter);
 
 // Owns its private copy of the skin, the back buffer, the capture surface, the
 // two regions and the nodes of its widget list. Borrows the window system, the
@@ -70,7 +71,11 @@ public:
     RunResult run();
     int show();
     int hide();
-    void setTrayMessageHandler(TrayMessageHandler handler) { trayMessageHandler_ = handler; }
+    void setTrayMessageHandler(TrayMessageHandler handler, void* argument)
+    {
+        trayMessageHandler_ = handler;
+        trayMessageArgument_ = argument;
+    }
     platform::WindowSystem& windowSystem() { return system_; }
 
     // Routes an event to the registered window it belongs to.
@@ -127,6 +132,7 @@ private:
     platform::ChangedArea changes_;
     platform::WindowSystem& system_;
     TrayMessageHandler trayMessageHandler_ = nullptr;
+    void* trayMessageArgument_ = nullptr;
     bool closed_ = false;
 };
 

@@ -124,14 +124,14 @@ void createStripPixmap(Visuals& visuals)
     prepareStripPixmap(visuals);
 }
 
-void readPanelPictures(InfoPanel& panel)
+void readPanelPictures(InfoPanel& panel, resources::DataArchive& archive)
 {
     for (int index = 0; index < figureFrameCount; ++index) {
         const std::string name = "bot" + std::to_string(index + 1) + ".tga";
         panel.figureFrames[static_cast<std::size_t>(index)]
-            = resources::loadTga32(name, figureWidth, figureHeight);
+            = resources::loadTga32(archive, name, figureWidth, figureHeight);
     }
-    panel.backPicture = resources::loadTga24(backPictureName, panelWidth, panelHeight);
+    panel.backPicture = resources::loadTga24(archive, backPictureName, panelWidth, panelHeight);
     if (panel.backPanelPixmap == nullptr)
         panel.backPanelPixmap = resources::allocatePixmap(panelWidth, panelHeight);
     refreshBackPanel(panel);

@@ -4,6 +4,10 @@
 
 #include "visuals/VisualsState.h"
 
+namespace resources {
+class DataArchive;
+}
+
 #include <cstdint>
 
 namespace visuals {
@@ -25,11 +29,11 @@ inline constexpr int figureHeight = 53;
 void createStripPixmap(Visuals& visuals);
 // The same without the allocation, for a strip the caller provides.
 void prepareStripPixmap(Visuals& visuals);
-// Creation of the back panel's pictures: reads "bot1.tga" to "bot8.tga" with
+// Creation of the back panel's pictures: reads from `archive` "bot1.tga" to "bot8.tga" with
 // loadTga32 at 39 × 53 and "back.tga" with loadTga24 at 156 × 45 (missing ones
 // stay null after the reader's message), allocates backPanelPixmap and
 // refreshes it.
-void readPanelPictures(InfoPanel& panel);
+void readPanelPictures(InfoPanel& panel, resources::DataArchive& archive);
 // Copies the colour of backPicture into backPanelPixmap with alpha 255 (the
 // panel's refresh at creation and at the start of every frame). Without a
 // background the panel is painted black.

@@ -38,15 +38,15 @@ namespace {
     // Picture 0 starts as a copy of the first lit picture; composition turns it into the skin.
     constexpr const char* unlitPictureName = "eq_1.tga";
 
-    resources::Pixmap readMeterPicture(const char* name)
+    resources::Pixmap readMeterPicture(resources::DataArchive& archive, const char* name)
     {
-        return resources::loadTga24(name, meterWidth, meterHeight);
+        return resources::loadTga24(archive, name, meterWidth, meterHeight);
     }
 
-    void readLitPictures(MeterPictures& pictures)
+    void readLitPictures(resources::DataArchive& archive, MeterPictures& pictures)
     {
         for (int index = 1; index < meterPictureCount; ++index)
-            pictures[static_cast<std::size_t>(index)] = readMeterPicture(litPictureNames[index - 1]);
+            pictures[static_cast<std::size_t>(index)] = readMeterPicture(archive, litPictureNames[index - 1]);
     }
 
     void composeMeter(MeterPictures& pictures, const std::uint8_t* skin, MeterSide side)
@@ -97,19 +97,19 @@ namespace {
 
 } // namespace
 
-MeterPictures readRightMeterPictures()
+MeterPictures readRightMeterPictures(resources::DataArchive& archive)
 {
     MeterPictures pictures {};
-    readLitPictures(pictures);
-    pictures[0] = readMeterPicture(unlitPictureName);
+    readLitPictures(archive, pictures);
+    pictures[0] = readMeterPicture(archive, unlitPictureName);
     return pictures;
 }
 
-MeterPictures readLeftMeterPictures()
+MeterPictures readLeftMeterPictures(resources::DataArchive& archive)
 {
     MeterPictures pictures {};
-    pictures[0] = readMeterPicture(unlitPictureName);
-    readLitPictures(pictures);
+    pictures[0] = readMeterPicture(archive, unlitPictureName);
+    readLitPictures(archive, pictures);
     return pictures;
 }
 

@@ -4,6 +4,10 @@
 
 #include "visuals/VisualsState.h"
 
+namespace resources {
+class DataArchive;
+}
+
 #include <cstdint>
 
 namespace visuals {
@@ -17,12 +21,12 @@ inline constexpr int meterY = 336;
 inline constexpr int skinWidth = 350;
 inline constexpr int skinHeight = 368;
 
-// Read the six pictures of a meter, each with loadTga24 at 52 × 32; a missing
+// Read the six pictures of a meter from `archive`, each with loadTga24 at 52 × 32; a missing
 // one is null after the reader's own message. The right meter reads "eq_1.tga"
 // to "eq_5.tga" into pictures 1 to 5 and then "eq_1.tga" again into picture 0;
 // the left meter reads "eq_1.tga" into picture 0 first, then the five.
-MeterPictures readRightMeterPictures();
-MeterPictures readLeftMeterPictures();
+MeterPictures readRightMeterPictures(resources::DataArchive& archive);
+MeterPictures readLeftMeterPictures(resources::DataArchive& archive);
 
 // Makes picture 0 the skin under the right meter (in red-first order) and gives
 // all six pictures the skin's outline there, without rows 30, 31 and columns

@@ -1,5 +1,5 @@
-// AppRig: the program's state wired to a fake window system, a fake tray and
-// a skin window that counts as created, for the handlers of the app layer.
+// AppRig: a state of the test's own wired to a fake window system, a fake tray
+// and a skin window that counts as created, for the handlers of the app layer.
 #pragma once
 
 #include "../skin/FakeWindowSystem.h"
@@ -7,9 +7,11 @@
 #include "app/AppState.h"
 #include "platform/TrayIcon.h"
 #include "skin/SkinWindow.h"
+#include "thx/HiddenTune.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,48 +56,68 @@ inline void recordProcessEnd(int status)
     endedWith.push_back(status);
 }
 
-class AppRig : public ::testing::Test {
-protected:
+// One program's state with fakes for everything outside it. The program never
+// releases its pictures; a test's state gives them back when it goes.
+class TestApp {
+public:
     static constexpr int skinWidth = 350;
     static constexpr int skinHeight = 368;
 
-    void SetUp() override
+    TestApp()
     {
-        AppState& state = appState();
         auto system = std::make_unique<RecordingWindowSystem>();
         windowSystem = system.get();
         state.windowSystem = std::move(system);
         auto trayArea = std::make_unique<FakeTray>();
         tray = trayArea.get();
         state.trayArea = std::move(trayArea);
-        state.hiddenMode = false;
-        state.trayIcon = {};
-        state.trayRightClicks = 0;
-        state.pointerIsHand = false;
-        state.normalPointer = 0;
-        state.handPointer = 0;
         state.endProcess = recordProcessEnd;
         endedWith.clear();
-        skin.assign(static_cast<std::size_t>(skinWidth * skinHeight * 4), 255);
-        window = std::make_unique<skin::SkinWindow>(
+        state.window = std::make_unique<skin::SkinWindow>(
             *windowSystem, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        window = state.window.get();
         window->windowHandle = skintest::FakeWindowSystem::handle; // as if created
     }
 
-    void TearDown() override
+    ~TestApp()
     {
-        AppState& state = appState();
-        window.reset();
-        state.trayArea.reset();
-        state.windowSystem.reset();
+        std::set<resources::Pixmap> pictures;
+        for (const resources::ImageSet& set : state.buttonImages)
+            pictures.insert({ set.normal, set.pressed, set.hover });
+        for (const visuals::LevelMeter* meter : { &state.visuals.rightMeter, &state.visuals.leftMeter })
+            pictures.insert(meter->pictures.begin(), meter->pictures.end());
+        const visuals::InfoPanel& panel = state.visuals.panel;
+        pictures.insert(panel.figureFrames.begin(), panel.figureFrames.end());
+        pictures.insert({ panel.stripPixmap, panel.backPicture, panel.backPanelPixmap });
+        for (resources::Pixmap pixmap : pictures)
+            resources::freePixmap(pixmap);
     }
 
-    AppState& state() { return appState(); }
+    TestApp(const TestApp&) = delete;
+    TestApp& operator=(const TestApp&) = delete;
+
+    // The state's chip tune, on synthesiser objects of the test's own.
+    thx::ThxReplayer replayer;
+    thx::WaveOutStream stream;
+    thx::HiddenTune hiddenTune { replayer, stream };
+    // Opaque white, 350 × 368; outlives the window that borrows it.
+    std::vector<std::uint8_t> skin = std::vector<std::uint8_t>(skinWidth * skinHeight * 4, 255);
+    AppState state { hiddenTune };
 
     RecordingWindowSystem* windowSystem = nullptr;
     FakeTray* tray = nullptr;
-    std::vector<std::uint8_t> skin;
-    std::unique_ptr<skin::SkinWindow> window;
+    skin::SkinWindow* window = nullptr; // the state's
+};
+
+class AppRig : public ::testing::Test {
+protected:
+    AppState& state() { return app.state; }
+
+    TestApp app;
+    RecordingWindowSystem*& windowSystem = app.windowSystem;
+    FakeTray*& tray = app.tray;
+    skin::SkinWindow*& window = app.window;
+    std::vector<std::uint8_t>& skin = app.skin;
 };
 
 } // namespace app::testing

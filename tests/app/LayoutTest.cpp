@@ -42,85 +42,62 @@ namespace {
         int kind;
     };
 
+    // A disk with every picture of the layout but the `missing` ones.
+    Bytes layoutDisk(const std::set<std::string>& missing)
+    {
+        std::vector<resources::ArchiveEntry> entries;
+        auto add = [&](const std::string& name, Bytes data) {
+            if (!missing.contains(name))
+                entries.push_back({ name, std::move(data) });
+        };
+        const ButtonPlace* places = buttonPlaces();
+        for (int index = 0; index < buttonCount; ++index) {
+            add(places[index].normalPicture, solidTga(places[index].width, places[index].height, 3));
+            add(places[index].pressedPicture, solidTga(places[index].width, places[index].height, 3));
+        }
+        for (int i = 1; i <= 5; ++i)
+            add("eq_" + std::to_string(i) + ".tga", solidTga(52, 32, 3));
+        for (int i = 1; i <= 8; ++i)
+            add("bot" + std::to_string(i) + ".tga", solidTga(39, 53, 4));
+        add("back.tga", solidTga(156, 45, 3));
+        return resources::buildArchive(entries);
+    }
+
+    // Opens the disk as the state's archive, with the test's skin.
+    void openDisk(TestApp& app, const std::set<std::string>& missing)
+    {
+        ASSERT_EQ(app.state.archive.openBytes(layoutDisk(missing), resources::ArchiveMode::Plain),
+            resources::ArchiveOpenResult::Opened);
+        app.state.skinPixmap = app.skin.data();
+    }
+
+    std::vector<const skin::Widget*> widgetsInOrder(const skin::SkinWindow& window)
+    {
+        std::vector<const skin::Widget*> widgets;
+        for (const skin::WidgetNode* node = window.widgets.head().next; node != nullptr; node = node->next)
+            widgets.push_back(node->widget);
+        return widgets;
+    }
+
     class LayoutTest : public AppRig {
     protected:
-        void openDisk(const std::set<std::string>& missing)
+        void SetUp() override
         {
-            messages.clear();
-            std::vector<resources::ArchiveEntry> entries;
-            auto add = [&](const std::string& name, Bytes data) {
-                if (!missing.contains(name))
-                    entries.push_back({ name, std::move(data) });
-            };
-            const ButtonPlace* places = buttonPlaces();
-            for (int index = 0; index < buttonCount; ++index) {
-                add(places[index].normalPicture, solidTga(places[index].width, places[index].height, 3));
-                add(places[index].pressedPicture, solidTga(places[index].width, places[index].height, 3));
-            }
-            for (int i = 1; i <= 5; ++i)
-                add("eq_" + std::to_string(i) + ".tga", solidTga(52, 32, 3));
-            for (int i = 1; i <= 8; ++i)
-                add("bot" + std::to_string(i) + ".tga", solidTga(39, 53, 4));
-            add("back.tga", solidTga(156, 45, 3));
-            disk = resources::buildArchive(entries);
-            ASSERT_EQ(
-                archive.openBytes(disk, resources::ArchiveMode::Plain), resources::ArchiveOpenResult::Opened);
-            resources::setPictureArchive(&archive);
             platform::setMessageBoxPresenter([this](std::string_view text, std::string_view caption) {
                 messages.push_back(std::string(caption) + ": " + std::string(text));
             });
-            state().skinPixmap = skin.data();
         }
+        void TearDown() override { platform::setMessageBoxPresenter(nullptr); }
 
-        void TearDown() override
-        {
-            AppState& s = state();
-            std::set<resources::Pixmap> pictures;
-            for (const resources::ImageSet& set : s.buttonImages)
-                pictures.insert({ set.normal, set.pressed, set.hover });
-            for (auto* meter : { &s.visuals.rightMeter, &s.visuals.leftMeter }) {
-                pictures.insert(meter->pictures.begin(), meter->pictures.end());
-                *meter = {};
-            }
-            visuals::InfoPanel& panel = s.visuals.panel;
-            pictures.insert(panel.figureFrames.begin(), panel.figureFrames.end());
-            pictures.insert({ panel.stripPixmap, panel.backPicture, panel.backPanelPixmap });
-            for (resources::Pixmap pixmap : pictures)
-                resources::freePixmap(pixmap);
-            panel = {};
-            s.buttonImages = {};
-            for (auto& button : s.buttons)
-                button.reset();
-            s.rightMeter.reset();
-            s.leftMeter.reset();
-            s.scrollStrip.reset();
-            s.backPanel.reset();
-            s.skinPixmap = nullptr;
-            platform::setMessageBoxPresenter(nullptr);
-            resources::setPictureArchive(nullptr);
-            AppRig::TearDown();
-        }
-
-        std::vector<const skin::Widget*> widgetsInOrder() const
-        {
-            std::vector<const skin::Widget*> widgets;
-            for (const skin::WidgetNode* node = window->widgets.head().next; node != nullptr;
-                 node = node->next)
-                widgets.push_back(node->widget);
-            return widgets;
-        }
-
-        Bytes disk;
-        resources::DataArchive archive;
         std::vector<std::string> messages;
     };
 
     TEST_F(LayoutTest, TenWidgetsInOrderWithTheirPlacesKindsAndSlots)
     {
-        openDisk({});
+        openDisk(app, {});
         buildLayout(state(), *window);
         EXPECT_TRUE(messages.empty());
-        const std::vector<const skin::Widget*> widgets = widgetsInOrder();
+        const std::vector<const skin::Widget*> widgets = widgetsInOrder(*window);
         const Place places[] = {
             { 98, 150, 13, 26, 4 },
             { 98, 176, 12, 19, 4 },
@@ -151,10 +128,10 @@ namespace {
             const skin::Widget& button = *widgets[i];
             EXPECT_EQ(button.slots.slot(0).handler, clicks[i]) << i;
             EXPECT_EQ(button.slots.slot(0).code, skin::widgetClick) << i;
-            EXPECT_EQ(button.slots.slot(0).argument, window.get()) << i;
+            EXPECT_EQ(button.slots.slot(0).argument, &state()) << i;
             EXPECT_EQ(button.slots.slot(1).handler, showHandPointer) << i;
             EXPECT_EQ(button.slots.slot(1).code, skin::widgetHover) << i;
-            EXPECT_EQ(button.slots.slot(1).argument, window.get()) << i;
+            EXPECT_EQ(button.slots.slot(1).argument, &state()) << i;
             EXPECT_NE(button.images.hover, nullptr) << i;
         }
 
@@ -177,6 +154,7 @@ namespace {
         EXPECT_EQ(widgets[9]->images.normal, v.panel.backPanelPixmap);
         EXPECT_EQ(widgets[9]->slots.slot(0).handler, panelHoverPointer);
         EXPECT_EQ(widgets[9]->slots.slot(0).code, skin::widgetHover);
+        EXPECT_EQ(widgets[9]->slots.slot(0).argument, &state());
         EXPECT_EQ(widgets[9]->slots.slot(1).handler, visuals::onBackPanelClick);
         EXPECT_EQ(widgets[9]->slots.slot(1).code, skin::widgetClick);
         EXPECT_EQ(widgets[9]->slots.slot(1).argument, &v);
@@ -207,16 +185,16 @@ namespace {
             { "eq_5 missing", { "eq_5.tga" }, 0, false, false },
         };
         for (const MissingCase& c : cases) {
-            openDisk(c.missing);
-            buildLayout(state(), *window);
+            TestApp fresh;
+            messages.clear();
+            openDisk(fresh, c.missing);
+            buildLayout(fresh.state, *fresh.window);
             const auto boxes = std::count(messages.begin(), messages.end(), "ehh: VAD I HELLVETE");
             EXPECT_EQ(boxes, c.boxes) << c.name;
-            EXPECT_EQ(state().rightMeter != nullptr, c.rightMeter) << c.name;
-            EXPECT_EQ(state().leftMeter != nullptr, c.leftMeter) << c.name;
-            EXPECT_EQ(widgetsInOrder().size(), 8u) << c.name;
-            EXPECT_EQ(widgetsInOrder().back(), state().backPanel.get()) << c.name;
-            TearDown();
-            SetUp();
+            EXPECT_EQ(fresh.state.rightMeter != nullptr, c.rightMeter) << c.name;
+            EXPECT_EQ(fresh.state.leftMeter != nullptr, c.leftMeter) << c.name;
+            EXPECT_EQ(widgetsInOrder(*fresh.window).size(), 8u) << c.name;
+            EXPECT_EQ(widgetsInOrder(*fresh.window).back(), fresh.state.backPanel.get()) << c.name;
         }
     }
 

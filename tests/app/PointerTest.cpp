@@ -49,11 +49,11 @@ namespace {
 
         // Start-up: forced to the arrow once.
         state().pointerIsHand = true;
-        showNormalPointer(nullptr, 0);
-        showNormalPointer(nullptr, 0);
-        showHandPointer(window.get(), 0);
-        showHandPointer(window.get(), 0);
-        showNormalPointer(nullptr, 0);
+        showNormalPointer(&state(), 0);
+        showNormalPointer(&state(), 0);
+        showHandPointer(&state(), 0);
+        showHandPointer(&state(), 0);
+        showNormalPointer(&state(), 0);
         EXPECT_EQ(windowSystem->cursorsSet, (std::vector<platform::CursorHandle> { arrow, hand, arrow }));
         EXPECT_FALSE(state().pointerIsHand);
     }
@@ -61,11 +61,11 @@ namespace {
     TEST_F(PointerTest, BackPanelShowsTheHandOnlyInHiddenMode)
     {
         loadPointers(state());
-        panelHoverPointer(nullptr, 0);
+        panelHoverPointer(&state(), 0);
         EXPECT_TRUE(windowSystem->cursorsSet.empty());
         EXPECT_FALSE(state().pointerIsHand);
         state().hiddenMode = true;
-        panelHoverPointer(nullptr, 0);
+        panelHoverPointer(&state(), 0);
         EXPECT_EQ(windowSystem->cursorsSet, (std::vector<platform::CursorHandle> { state().handPointer }));
         EXPECT_TRUE(state().pointerIsHand);
     }

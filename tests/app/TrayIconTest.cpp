@@ -32,8 +32,8 @@ namespace {
     {
         fillTrayIcon(state(), *window);
         for (int round = 0; round < 2; ++round) {
-            minimiseToTray(window.get(), 0);
-            onTrayIconMessage(*window, leftUp);
+            minimiseToTray(&state(), 0);
+            onTrayIconMessage(&state(), *window, leftUp);
         }
         EXPECT_EQ(tray->log, (std::vector<std::string> { "add", "remove", "add", "remove" }));
         const std::string tip = "\xB4Quibex zevuruvo#2";
@@ -73,9 +73,9 @@ namespace {
             state().trayRightClicks = c.countBefore;
             windowSystem->log.clear();
             tray->log.clear();
-            minimiseToTray(window.get(), 0);
+            minimiseToTray(&state(), 0);
             for (std::uint32_t message : c.messages)
-                onTrayIconMessage(*window, message);
+                onTrayIconMessage(&state(), *window, message);
             const bool shown = std::count(windowSystem->log.begin(), windowSystem->log.end(), "show") > 0;
             EXPECT_EQ(shown, c.shown) << c.name;
             ASSERT_FALSE(tray->log.empty()) << c.name;
@@ -92,13 +92,13 @@ namespace {
     {
         NOTIFYICONDATAA record {};
         record.hIcon = 999;
-        EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &record), 0);
+        EXPECT_EQ(Shell_NotifyIconA(state().trayArea.get(), NIM_ADD, &record), 0);
         record.hIcon = iconResource;
-        EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, &record), 1);
-        EXPECT_EQ(Shell_NotifyIconA(7, &record), 0);
-        EXPECT_EQ(Shell_NotifyIconA(NIM_ADD, nullptr), 0);
+        EXPECT_EQ(Shell_NotifyIconA(state().trayArea.get(), NIM_ADD, &record), 1);
+        EXPECT_EQ(Shell_NotifyIconA(state().trayArea.get(), 7, &record), 0);
+        EXPECT_EQ(Shell_NotifyIconA(state().trayArea.get(), NIM_ADD, nullptr), 0);
         state().trayArea.reset();
-        EXPECT_EQ(Shell_NotifyIconA(NIM_DELETE, &record), 0);
+        EXPECT_EQ(Shell_NotifyIconA(state().trayArea.get(), NIM_DELETE, &record), 0);
     }
 
 } // namespace

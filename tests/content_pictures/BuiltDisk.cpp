@@ -37,7 +37,6 @@ resources::DataArchive* builtDisk()
             delete archive;
             return static_cast<resources::DataArchive*>(nullptr);
         }
-        resources::setPictureArchive(archive);
         return archive;
     }();
     if (disk == nullptr)
@@ -47,12 +46,13 @@ resources::DataArchive* builtDisk()
 
 Picture loadPicture(const std::string& name)
 {
-    if (builtDisk() == nullptr)
+    resources::DataArchive* disk = builtDisk();
+    if (disk == nullptr)
         return Picture {};
     const PictureSpec& spec = specNamed(name);
     const resources::Pixmap pixels = spec.reader == Reader::Tga24
-        ? resources::loadTga24(name, spec.width, spec.height)
-        : resources::loadTga32(name, spec.width, spec.height);
+        ? resources::loadTga24(*disk, name, spec.width, spec.height)
+        : resources::loadTga32(*disk, name, spec.width, spec.height);
     return Picture(pixels, spec.width, spec.height);
 }
 

@@ -16,14 +16,12 @@ void exercise(resources::DataArchive& archive)
 {
     for (const char* name : lookups)
         (void)archive.readEntry(name);
-    resources::setPictureArchive(&archive);
-    resources::freePixmap(resources::loadTga24("eq_1.tga", 52, 32));
-    resources::freePixmap(resources::loadTga32("bot1.tga", 39, 53));
-    const resources::ImageSet set = resources::makeImageSet("prev1.tga", "prev2.tga", 13, 26);
+    resources::freePixmap(resources::loadTga24(archive, "eq_1.tga", 52, 32));
+    resources::freePixmap(resources::loadTga32(archive, "bot1.tga", 39, 53));
+    const resources::ImageSet set = resources::makeImageSet(archive, "prev1.tga", "prev2.tga", 13, 26);
     resources::freePixmap(set.normal);
     resources::freePixmap(set.pressed);
     resources::freePixmap(set.hover);
-    resources::setPictureArchive(nullptr);
     std::vector<resources::ArchiveEntry> entries;
     (void)archive.readAllEntries(entries);
 }

@@ -28,15 +28,13 @@ protected:
     {
         ASSERT_EQ(archive.openBytes(fixtures::archiveOf(entries), resources::ArchiveMode::Plain),
             resources::ArchiveOpenResult::Opened);
-        resources::setPictureArchive(&archive);
     }
-    void TearDown() override { resources::setPictureArchive(nullptr); }
 
-    // Loads with the reader while capturing its message boxes.
+    // Loads with the reader from the archive while capturing its message boxes.
     template <typename Reader> OwnedPixmap load(Reader reader, std::string_view name, int width, int height)
     {
         ::testing::internal::CaptureStderr();
-        OwnedPixmap pixmap(reader(name, width, height));
+        OwnedPixmap pixmap(reader(archive, name, width, height));
         messages = ::testing::internal::GetCapturedStderr();
         return pixmap;
     }
@@ -81,7 +79,7 @@ TEST_F(PictureArchive, MissingEmptyOrShortEntriesAreNotFound)
         use({ { "pic.tga", c.entryData }, { "after", Bytes(64, 1) } });
         EXPECT_EQ(load(resources::loadTga24, "pic.tga", 2, 2), nullptr) << c.what;
         EXPECT_EQ(messages, "pic.tga: inge hittad\n") << c.what;
-        EXPECT_EQ(resources::openPictureEntry("pic.tga") == nullptr, c.entryData.empty()) << c.what;
+        EXPECT_EQ(resources::openPictureEntry(archive, "pic.tga") == nullptr, c.entryData.empty()) << c.what;
     }
     use({ { "pic.tga", tgaFile(Bytes(12, 7)) } });
     EXPECT_NE(load(resources::loadTga24, "pic.tga", 2, 2), nullptr);
@@ -97,9 +95,10 @@ TEST_F(PictureArchive, UnobtainableMemoryIsReportedBeforeTheLookup)
     EXPECT_EQ(messages, "error getting memory for:: huge.tga\nhuge.tga: inge hittad\n");
 }
 
-TEST_F(PictureArchive, ReadersWithoutAnArchiveReportTheEntryMissing)
+TEST_F(PictureArchive, ReadersOfAClosedArchiveReportTheEntryMissing)
 {
-    resources::setPictureArchive(nullptr);
+    use({ { "main.tga", tgaFile(Bytes(16, 1)) } });
+    archive.close();
     EXPECT_EQ(load(resources::loadTga32, "main.tga", 2, 2), nullptr);
     EXPECT_EQ(messages, "main.tga: inge hittad\n");
 }
@@ -112,8 +111,8 @@ TEST_F(PictureArchive, HoverShowsPressReactingPixelsWithRedAndBlueExchanged)
     const Bytes pressed = tgaFile({ 1, 2, 3, 4, 5, 6, 7, 8, 99, 10, 99, 12 });
     use({ { "n.tga", normal }, { "p.tga", pressed }, { "same.tga", normal } });
     ::testing::internal::CaptureStderr();
-    const resources::ImageSet set = resources::makeImageSet("n.tga", "p.tga", 4, 1);
-    const resources::ImageSet same = resources::makeImageSet("n.tga", "same.tga", 4, 1);
+    const resources::ImageSet set = resources::makeImageSet(archive, "n.tga", "p.tga", 4, 1);
+    const resources::ImageSet same = resources::makeImageSet(archive, "n.tga", "same.tga", 4, 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_NE(set.hover, nullptr);
     // normal red-first: (3,2,1) (6,5,4) (9,8,7) (12,11,10)
@@ -127,7 +126,7 @@ TEST_F(PictureArchive, ImageSetWithAMissingPictureHasNoHover)
 {
     use({ { "n.tga", tgaFile(Bytes(12, 1)) } });
     ::testing::internal::CaptureStderr();
-    const resources::ImageSet set = resources::makeImageSet("n.tga", "p.tga", 2, 2);
+    const resources::ImageSet set = resources::makeImageSet(archive, "n.tga", "p.tga", 2, 2);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "p.tga: inge hittad\n");
     EXPECT_NE(set.normal, nullptr);
     EXPECT_EQ(set.pressed, nullptr);
@@ -144,9 +143,7 @@ TEST(HoverAlpha, PixelDifferingOnlyInAlphaIsTakenUnchanged)
     ASSERT_EQ(archive.openBytes(
                   fixtures::archiveOf({ { "a", normal }, { "b", normal } }), resources::ArchiveMode::Plain),
         resources::ArchiveOpenResult::Opened);
-    resources::setPictureArchive(&archive);
-    const resources::ImageSet set = resources::makeImageSet("a", "b", 1, 1);
-    resources::setPictureArchive(nullptr);
+    const resources::ImageSet set = resources::makeImageSet(archive, "a", "b", 1, 1);
     EXPECT_EQ(pixelsOf(set.hover, 1), (Bytes { 3, 2, 1, 255 }));
     for (Pixmap pixmap : { set.normal, set.pressed, set.hover })
         resources::freePixmap(pixmap);

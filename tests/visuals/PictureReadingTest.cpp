@@ -53,7 +53,6 @@ namespace {
             disk = resources::buildArchive(entries);
             ASSERT_EQ(
                 archive.openBytes(disk, resources::ArchiveMode::Plain), resources::ArchiveOpenResult::Opened);
-            resources::setPictureArchive(&archive);
             platform::setMessageBoxPresenter(
                 [this](std::string_view text, std::string_view caption) { captions.emplace_back(caption); });
         }
@@ -61,7 +60,6 @@ namespace {
         void TearDown() override
         {
             platform::setMessageBoxPresenter(nullptr);
-            resources::setPictureArchive(nullptr);
             for (resources::Pixmap pixmap : owned)
                 resources::freePixmap(pixmap);
         }
@@ -86,8 +84,8 @@ namespace {
     TEST_F(PictureReading, MetersReadTheFiveLevelsAndTheFirstAgainForTheUnlitPicture)
     {
         openDisk({});
-        const MeterPictures right = readRightMeterPictures();
-        const MeterPictures left = readLeftMeterPictures();
+        const MeterPictures right = readRightMeterPictures(archive);
+        const MeterPictures left = readLeftMeterPictures(archive);
         own(right);
         own(left);
         for (const MeterPictures& pictures : { right, left }) {
@@ -102,10 +100,10 @@ namespace {
     TEST_F(PictureReading, MissingMeterPicturesAreReportedInReadingOrder)
     {
         openDisk({ "eq_1.tga", "eq_3.tga" });
-        const MeterPictures right = readRightMeterPictures();
+        const MeterPictures right = readRightMeterPictures(archive);
         EXPECT_EQ(captions, (std::vector<std::string> { "eq_1.tga", "eq_3.tga", "eq_1.tga" }));
         captions.clear();
-        const MeterPictures left = readLeftMeterPictures();
+        const MeterPictures left = readLeftMeterPictures(archive);
         EXPECT_EQ(captions, (std::vector<std::string> { "eq_1.tga", "eq_1.tga", "eq_3.tga" }));
         own(right);
         own(left);
@@ -121,7 +119,7 @@ namespace {
     {
         openDisk({ "bot3.tga" });
         InfoPanel panel;
-        readPanelPictures(panel);
+        readPanelPictures(panel, archive);
         own(panel.figureFrames);
         owned.insert(panel.backPicture);
         owned.insert(panel.backPanelPixmap);
@@ -144,7 +142,7 @@ namespace {
     {
         openDisk({ "back.tga" });
         InfoPanel panel;
-        readPanelPictures(panel);
+        readPanelPictures(panel, archive);
         own(panel.figureFrames);
         owned.insert(panel.backPanelPixmap);
         EXPECT_EQ(panel.backPicture, nullptr);

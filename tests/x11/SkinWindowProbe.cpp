@@ -150,8 +150,7 @@ int main(int argumentCount, char** arguments)
             std::fprintf(stderr, "cannot open %s\n", arguments[2]);
             return 1;
         }
-        resources::setPictureArchive(&archive);
-        resources::Pixmap diskSkin = resources::loadTga32("main.tga", skinWidth, skinHeight);
+        resources::Pixmap diskSkin = resources::loadTga32(archive, "main.tga", skinWidth, skinHeight);
         if (diskSkin == nullptr)
             return 1;
         std::memcpy(skinPixels.data(), diskSkin, skinPixels.size());
