@@ -239,12 +239,15 @@ namespace {
         EXPECT_EQ(skin[0], static_cast<std::uint8_t>(128 * 0.00392156862745098 * 100));
     }
 
-    TEST_F(SkinWindowTest, TrayMessagesReachTheHandler)
+    TEST_F(SkinWindowTest, TrayMessagesReachTheHandlerWithItsArgument)
     {
         skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
-        static std::uint32_t received = 0;
+        std::uint32_t received = 0;
         window.setTrayMessageHandler(
-            [](skin::SkinWindow&, std::uint32_t parameter) { received = parameter; });
+            [](void* argument, skin::SkinWindow&, std::uint32_t parameter) {
+                *static_cast<std::uint32_t*>(argument) = parameter;
+            },
+            &received);
         platform::WindowEvent tray = event(WindowEventType::trayMessage);
         tray.trayParameter = platform::trayRightButtonUp;
         system.script = { tray };

@@ -103,7 +103,7 @@ void addTrayStandIn(platform::X11WindowSystem& system)
     });
 }
 
-void onTrayMessage(skin::SkinWindow& window, std::uint32_t parameter)
+void onTrayMessage(void*, skin::SkinWindow& window, std::uint32_t parameter)
 {
     std::printf("tray %u\n", parameter);
     std::fflush(stdout);
@@ -171,7 +171,7 @@ int main(int argumentCount, char** arguments)
     window.setEventSlot(1, onClosing, nullptr, skin::windowClosing);
     window.setEventSlot(2, onDragFinished, &window, skin::windowDragFinished);
     system.setCursor(system.createCursor(makeCursor()));
-    window.setTrayMessageHandler(onTrayMessage);
+    window.setTrayMessageHandler(onTrayMessage, nullptr);
     if (system.connect())
         addTrayStandIn(system);
 
