@@ -2,6 +2,7 @@
 // windowing system (X11 in src/platform/x11; a fake in the tests).
 #pragma once
 
+#include "platform/LoopSource.h"
 #include "platform/WindowTypes.h"
 
 #include <cstdint>
@@ -75,6 +76,12 @@ public:
     // Waits for the next event. False when there is no window any more or the
     // connection is gone.
     virtual bool nextEvent(WindowEvent& event) = 0;
+
+    // Adds a descriptor for nextEvent to wait on as well; the source is
+    // dispatched from inside nextEvent and must outlive its registration.
+    // Systems without a loop of their own (test fakes) ignore sources.
+    virtual void addLoopSource(LoopSource& source) { }
+    virtual void removeLoopSource(LoopSource& source) { }
 };
 
 } // namespace platform

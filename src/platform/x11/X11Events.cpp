@@ -3,6 +3,9 @@
 
 #include "platform/x11/X11Presenter.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <poll.h>
 
 namespace platform {
@@ -132,13 +135,67 @@ bool X11WindowSystem::nextEvent(WindowEvent& event)
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(timerDeadline_ - now);
             timeout = static_cast<int>(wait.count());
         }
-        pollfd connection { ConnectionNumber(display_), POLLIN, 0 };
-        const int ready = poll(&connection, 1, timeout);
-        if (ready < 0 && errno != EINTR)
+        if (!waitForInput(timeout, socketMayHoldEvents))
             return false;
-        socketMayHoldEvents = ready != 0;
     }
     return false;
+}
+
+void X11WindowSystem::addLoopSource(LoopSource& source)
+{
+    if (std::find(loopSources_.begin(), loopSources_.end(), &source) == loopSources_.end())
+        loopSources_.push_back(&source);
+}
+
+void X11WindowSystem::removeLoopSource(LoopSource& source)
+{
+    std::erase(loopSources_, &source);
+}
+
+bool X11WindowSystem::waitForInput(int timeoutMilliseconds, bool& connectionReadable)
+{
+    using Clock = std::chrono::steady_clock;
+    // The connection first, then one entry per source (descriptor -1 is
+    // skipped by poll).
+    std::vector<pollfd> descriptors;
+    descriptors.reserve(1 + loopSources_.size());
+    descriptors.push_back({ ConnectionNumber(display_), POLLIN, 0 });
+    std::optional<Clock::time_point> earliest;
+    const std::vector<LoopSource*> sources = loopSources_;
+    std::vector<LoopSource::Wait> waits;
+    waits.reserve(sources.size());
+    for (LoopSource* source : sources) {
+        waits.push_back(source->wait());
+        const LoopSource::Wait& wait = waits.back();
+        descriptors.push_back({ wait.descriptor, wait.events, 0 });
+        if (wait.deadline && (!earliest || *wait.deadline < *earliest))
+            earliest = wait.deadline;
+    }
+    int timeout = timeoutMilliseconds;
+    if (earliest) {
+        const auto untilDeadline = std::chrono::ceil<std::chrono::milliseconds>(*earliest - Clock::now());
+        const int wait = static_cast<int>(std::max<std::int64_t>(0, untilDeadline.count()));
+        timeout = timeout < 0 ? wait : std::min(timeout, wait);
+    }
+    const int ready = poll(descriptors.data(), descriptors.size(), timeout);
+    if (ready < 0) {
+        connectionReadable = true;
+        return errno == EINTR;
+    }
+    connectionReadable = descriptors[0].revents != 0;
+    const Clock::time_point now = Clock::now();
+    for (std::size_t index = 0; index < sources.size(); ++index) {
+        const bool due
+            = descriptors[index + 1].revents != 0 || (waits[index].deadline && *waits[index].deadline <= now);
+        // A source dispatched earlier in this round may have removed this one.
+        if (!due || std::find(loopSources_.begin(), loopSources_.end(), sources[index]) == loopSources_.end())
+            continue;
+        sources[index]->dispatch();
+        // What the source did may have queued requests on the connection:
+        // the next look at it flushes them.
+        connectionReadable = true;
+    }
+    return true;
 }
 
 } // namespace platform

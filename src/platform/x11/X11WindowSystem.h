@@ -51,6 +51,8 @@ public:
     void setCursor(CursorHandle cursor) override;
     void startTimer(unsigned intervalMilliseconds) override;
     bool nextEvent(WindowEvent& event) override;
+    void addLoopSource(LoopSource& source) override;
+    void removeLoopSource(LoopSource& source) override;
 
     // Returns true (and fills `out`) when the event should reach the skin window.
     using EventWatcher = std::function<bool(const XEvent& event, WindowEvent& out)>;
@@ -68,6 +70,9 @@ private:
     void applyCursor();
     void applyIcon();
     void setWindowProperties(const WindowDescription& description);
+    // Sleeps until the connection, a loop source or the timeout (-1: none)
+    // wakes it, and dispatches the sources that are due. False on a poll error.
+    bool waitForInput(int timeoutMilliseconds, bool& connectionReadable);
     ::Atom atom(const char* name) const;
 
     Display* display_ = nullptr;
@@ -91,6 +96,7 @@ private:
 
     std::map<::Window, EventWatcher> watchers_;
     std::deque<WindowEvent> posted_;
+    std::vector<LoopSource*> loopSources_;
 };
 
 } // namespace platform

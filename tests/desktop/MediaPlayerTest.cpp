@@ -1,0 +1,106 @@
+// The portable side of the media player: what counts as a change, the
+// operations made of others, track names and icon scaling.
+#include "platform/MediaPlayer.h"
+#include "platform/IconScaling.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::NowPlaying;
+
+TEST(MediaPlayerTest, ChangesAreSortedIntoStatusAndMetadata)
+{
+    const NowPlaying base { true, 3, "Glacier Dawn", "Lumen", 77'000'000 };
+    struct Case {
+        const char* name;
+        NowPlaying after;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        { "same", base, platform::nothingChanged },
+        { "stopped", { false, 3, "Glacier Dawn", "Lumen", 77'000'000 }, platform::statusChanged },
+        { "next track", { true, 4, "Other", "Lumen", 50'000'000 }, platform::metadataChanged },
+        { "title only", { true, 3, "Glacier", "Lumen", 77'000'000 }, platform::metadataChanged },
+        { "length only", { true, 3, "Glacier Dawn", "Lumen", 1 }, platform::metadataChanged },
+        { "chip tune, stopped module", { true, NowPlaying::chipTune, "spring", "", 0 },
+            platform::metadataChanged },
+        { "both", { false, 5, "x", "y", 0 }, platform::statusChanged | platform::metadataChanged },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::nowPlayingChanges(base, c.after), c.expected) << c.name;
+}
+
+class RecordingControls : public platform::MediaPlayerControls {
+public:
+    NowPlaying nowPlaying() const override { return now; }
+    void play() override { calls.push_back("play"); }
+    void stop() override { calls.push_back("stop"); }
+    void next() override { calls.push_back("next"); }
+    void previous() override { calls.push_back("previous"); }
+    void raise() override { calls.push_back("raise"); }
+    void quit() override { calls.push_back("quit"); }
+    NowPlaying now;
+    std::vector<std::string> calls;
+};
+
+TEST(MediaPlayerTest, PauseStopsAndPlayPauseTurnsOver)
+{
+    RecordingControls controls;
+    controls.now.playing = true;
+    platform::playPause(controls);
+    platform::pause(controls);
+    controls.now.playing = false;
+    platform::playPause(controls);
+    platform::pause(controls);
+    EXPECT_EQ(controls.calls, (std::vector<std::string> { "stop", "stop", "play", "stop" }));
+}
+
+TEST(MediaPlayerTest, TrackPathsAreObjectPathsOutsideTheReservedTree)
+{
+    EXPECT_EQ(platform::trackObjectPath(0), "/org/musicdisk/tune/0");
+    EXPECT_EQ(platform::trackObjectPath(34), "/org/musicdisk/tune/34");
+    EXPECT_EQ(platform::trackObjectPath(NowPlaying::chipTune), "/org/musicdisk/tune/chip");
+    EXPECT_EQ(platform::trackObjectPath(-7), "/org/musicdisk/tune/0");
+}
+
+TEST(IconScalingTest, SizesAveragesAndRejects)
+{
+    // 2 × 2: opaque red, opaque blue, and two transparent pixels.
+    const platform::IconImage icon { 2, 2, { 0xFFFF0000u, 0xFF0000FFu, 0x00FFFFFFu, 0x00000000u } };
+
+    const platform::IconImage one = platform::scaledIcon(icon, 1, 1);
+    ASSERT_EQ(one.pixels.size(), 1u);
+    // Half covered, purple: transparent pixels lend no colour.
+    EXPECT_EQ(one.pixels[0], 0x80800080u);
+
+    const platform::IconImage four = platform::scaledIcon(icon, 4, 4);
+    ASSERT_EQ(four.pixels.size(), 16u);
+    EXPECT_EQ(four.pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(four.pixels[3], 0xFF0000FFu);
+    EXPECT_EQ(four.pixels[15], 0u);
+
+    const platform::IconImage same = platform::scaledIcon(icon, 2, 2);
+    EXPECT_EQ(same.pixels, (std::vector<std::uint32_t> { 0xFFFF0000u, 0xFF0000FFu, 0u, 0u }));
+
+    const platform::IconImage odd = platform::scaledIcon(icon, 3, 1);
+    EXPECT_EQ(odd.width, 3);
+    EXPECT_EQ(odd.pixels.size(), 3u);
+
+    const platform::IconImage bad[] = {
+        platform::scaledIcon(icon, 0, 4),
+        platform::scaledIcon(icon, 4, -1),
+        platform::scaledIcon({ 2, 2, { 1, 2, 3 } }, 4, 4), // too few pixels
+        platform::scaledIcon({ 0, 2, {} }, 4, 4),
+        platform::scaledIcon({ -2, -2, { 1, 2, 3, 4 } }, 4, 4),
+    };
+    for (const platform::IconImage& image : bad) {
+        EXPECT_EQ(image.width, 0);
+        EXPECT_TRUE(image.pixels.empty());
+    }
+}
+
+} // namespace
