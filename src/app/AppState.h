@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/AppPlaybackHost.h"
+#include "app/DesktopServices.h"
 #include "app/NotifyIcon.h"
 #include "music/Playback.h"
 #include "platform/TrayIcon.h"
@@ -56,6 +57,8 @@ struct AppState {
     std::unique_ptr<platform::WindowSystem> windowSystem;
     std::unique_ptr<skin::SkinWindow> window;
     std::unique_ptr<platform::TrayIcon> trayArea;
+    // The session bus, the media player and the tray choice (null in tests).
+    std::unique_ptr<DesktopServices> desktop;
     // The widgets, made by the layout in this order and never released.
     std::array<resources::ImageSet, buttonCount> buttonImages {};
     std::array<std::unique_ptr<skin::Widget>, buttonCount> buttons;

@@ -2,6 +2,7 @@
 #include "app/StartUp.h"
 
 #include "app/AppState.h"
+#include "app/DesktopServices.h"
 #include "app/Layout.h"
 #include "app/PlaybackHandlers.h"
 #include "app/Pointers.h"
@@ -11,7 +12,6 @@
 #include "app/ScrollTextSetup.h"
 #include "app/TrayIconHandlers.h"
 #include "platform/MessageBox.h"
-#include "platform/x11/X11Tray.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "resources/Pictures.h"
 
@@ -34,7 +34,7 @@ namespace {
             return;
         auto system = std::make_unique<platform::X11WindowSystem>();
         if (state.trayArea == nullptr)
-            state.trayArea = std::make_unique<platform::X11TrayIcon>(*system);
+            makeDesktopServices(state, *system);
         state.windowSystem = std::move(system);
     }
 
@@ -88,6 +88,7 @@ int appMain(AppState& state)
     window.setEventSlot(2, showNormalPointer, &state, skin::windowPointerMoved);
     window.setEventSlot(3, showNormalPointer, &state, skin::windowCreated);
     window.setTrayMessageHandler(onTrayIconMessage, &state);
+    startMediaPlayer(state, window);
 
     state.pointerIsHand = true;
     showNormalPointer(&state, 0);

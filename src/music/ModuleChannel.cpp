@@ -100,6 +100,11 @@ void ModuleChannel::seek(int order, int row)
     atStart_ = false;
 }
 
+double ModuleChannel::durationSeconds() const
+{
+    return player_ ? player_->get_duration_seconds() : 0.0;
+}
+
 void ModuleChannel::render(int sampleRate, std::span<std::int16_t> stereo)
 {
     const std::size_t frames = stereo.size() / 2;

@@ -36,6 +36,8 @@ public:
     void setPanSeparation(std::uint32_t pan);
     // Seeks to an order and row.
     void seek(int order, int row);
+    // One pass through the module, in seconds (0 when unknown).
+    double durationSeconds() const;
     // Renders up to `frames` stereo frames; fewer (then zero-filled) at the end of a
     // module that does not loop, after which the channel stops playing.
     void render(int sampleRate, std::span<std::int16_t> stereo);

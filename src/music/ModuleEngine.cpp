@@ -201,6 +201,20 @@ std::uint32_t ModuleEngine::level(std::uint32_t handle) const
     return channel->history.peakLevel(played, levelWindowFrames_);
 }
 
+bool ModuleEngine::playing(std::uint32_t handle) const
+{
+    std::lock_guard lock(mutex_);
+    const ModuleChannel* channel = findLocked(handle);
+    return outputRunning_ && channel != nullptr && channel->playing;
+}
+
+double ModuleEngine::durationSeconds(std::uint32_t handle) const
+{
+    std::lock_guard lock(mutex_);
+    const ModuleChannel* channel = findLocked(handle);
+    return channel != nullptr ? channel->durationSeconds() : 0.0;
+}
+
 ModuleChannel* ModuleEngine::findLocked(std::uint32_t handle) const
 {
     const auto found = channels_.find(handle);

@@ -55,6 +55,10 @@ public:
     bool setPanSeparation(std::uint32_t handle, std::uint32_t pan);
     bool play(std::uint32_t handle, int order, int row, std::uint32_t flags, bool reset);
     std::uint32_t level(std::uint32_t handle) const;
+    // Whether the module sounds: output on and the module played.
+    bool playing(std::uint32_t handle) const;
+    // One pass through the module, in seconds; 0 for an unknown handle.
+    double durationSeconds(std::uint32_t handle) const;
 
     // The render path: the next frames of the mix into `stereo` (interleaved),
     // with level tracking. The render thread calls it; so do benchmarks, on an

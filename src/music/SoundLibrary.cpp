@@ -145,4 +145,16 @@ std::uint32_t BASS_ChannelGetLevel(std::uint32_t handle)
     return current == nullptr ? 0 : current->level(handle);
 }
 
+std::uint32_t BASS_ChannelIsActive(std::uint32_t handle)
+{
+    ModuleEngine* current = engine();
+    return current != nullptr && current->playing(handle) ? BASS_ACTIVE_PLAYING : BASS_ACTIVE_STOPPED;
+}
+
+double moduleLengthSeconds(HMUSIC handle)
+{
+    ModuleEngine* current = engine();
+    return current == nullptr ? 0.0 : current->durationSeconds(handle);
+}
+
 } // namespace music

@@ -59,4 +59,14 @@ int BASS_MusicPlayEx(HMUSIC handle, std::uint32_t position, std::uint32_t flags,
 // module is not playing or the handle is unknown.
 std::uint32_t BASS_ChannelGetLevel(std::uint32_t handle);
 
+// BASS_ACTIVE_PLAYING (1) while the module sounds (output started and the
+// module played), BASS_ACTIVE_STOPPED (0) otherwise or for an unknown handle.
+inline constexpr std::uint32_t BASS_ACTIVE_STOPPED = 0;
+inline constexpr std::uint32_t BASS_ACTIVE_PLAYING = 1;
+std::uint32_t BASS_ChannelIsActive(std::uint32_t handle);
+
+// Our own addition: the length of one pass through the module in seconds
+// (what media players show as the track's length); 0 for an unknown handle.
+double moduleLengthSeconds(HMUSIC handle);
+
 } // namespace music

@@ -5,6 +5,8 @@
 #include "thx/ThxReplayer.h"
 #include "thx/WaveOutStream.h"
 
+#include <string>
+
 namespace thx {
 
 // The song the hidden mode plays, and how the stream is opened for it:
@@ -38,6 +40,8 @@ public:
     void stopHiddenTune();
 
     bool thxPlaying() const { return thxPlaying_; }
+    // The title of the song last loaded (empty before the first start).
+    const std::string& songTitle() const { return replayer_.song.songTitle; }
 
 private:
     ThxReplayer& replayer_;

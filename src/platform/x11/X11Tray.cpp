@@ -96,6 +96,13 @@ X11TrayIcon::~X11TrayIcon()
     return XGetSelectionOwner(display_, atom(selection));
 }
 
+bool X11TrayIcon::trayHostPresent()
+{
+    if (display_ == nullptr)
+        display_ = system_.display();
+    return display_ != nullptr && findTrayOwner() != 0;
+}
+
 bool X11TrayIcon::add(const IconImage& icon, std::string_view tip)
 {
     const auto pixelCount = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);

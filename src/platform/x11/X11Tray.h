@@ -38,6 +38,8 @@ public:
     // The icon window (0 when none) and whether a tray host took it.
     ::Window iconWindow() const { return window_; }
     bool docked() const { return docked_; }
+    // Whether an XEmbed tray manager runs now.
+    bool trayHostPresent();
 
 private:
     ::Window findTrayOwner() const;

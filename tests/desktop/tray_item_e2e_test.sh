@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The tray icon as a StatusNotifierItem on a private session bus, with a test
+# watcher and no XEmbed tray: registration, Activate, three ContextMenu calls
+# into hidden mode, SecondaryActivate, the watcher going and coming back, and
+# the bus dying under a minimised window. Run through with-xvfb.sh (no tray).
+# Usage: tray_item_e2e_test.sh MUSICDISK HELPER DATA.BIN
+set -uo pipefail
+program=$1
+helper=$2
+disk=$3
+here=$(dirname "$0")
+
+source "$here/../e2e/e2e_common.sh"
+source "$here/bus_common.sh"
+need_commands dbus-daemon busctl
+/usr/bin/python3 -c 'import dbus, gi' 2>/dev/null || { echo "SKIP: python3-dbus or python3-gi is not installed"; exit 77; }
+
+thx="$work/capture-thx.wav"
+log="$work/watcher.log"
+frames() { "$helper" wav-frames "$1" 2>/dev/null || echo 0; }
+peak() { "$helper" wav-peak "$@" 2>/dev/null || echo 0; }
+has_sound() { [ "$(frames "$1")" -gt 4410 ] && [ "$(peak "$1" 0)" -gt 0 ]; }
+watcher_running() { busctl --user list 2>/dev/null | grep -q '^org\.kde\.StatusNotifierWatcher '; }
+log_lines() { local count; count=$(grep -c "$1" "$log" 2>/dev/null); echo "${count:-0}"; }
+registrations() { log_lines '^org\.kde\.StatusNotifierItem-'; }
+clicks() { log_lines "^clicked $1"; }
+registered_more_than() { [ "$(registrations)" -gt "$1" ]; }
+clicked_more_than() { [ "$(clicks "$1")" -gt "$2" ]; }
+item_name() { grep '^org\.kde\.StatusNotifierItem-' "$log" | tail -n1; }
+item_on_bus() { busctl --user list 2>/dev/null | grep -q "^$(item_name) "; }
+no_item_on_bus() { ! item_on_bus; }
+stand_in_shown() { xdotool search --name "$icon_name" >/dev/null 2>&1; }
+no_stand_in() { ! stand_in_shown; }
+
+start_watcher() {
+  /usr/bin/python3 "$here/sni_watcher.py" "$log" 2>>"$work/watcher-err.txt" &
+  watcher_pid=$!
+  wait_for 100 watcher_running || fail "the test watcher did not start"
+}
+# Sends the watcher a signal that makes it click, and waits for the answer.
+watcher_click() {
+  local before
+  before=$(clicks "$2")
+  kill "-$1" "$watcher_pid"
+  wait_for 50 clicked_more_than "$2" "$before" || fail "$2 was not answered"
+}
+minimise() {
+  local before
+  before=$(registrations)
+  click_at 319 160
+  wait_for 50 is_unmapped "$window" || fail "window still mapped after minimise"
+  wait_for 50 registered_more_than "$before" || fail "the item did not register"
+  no_stand_in || fail "the stand-in shows while a watcher runs"
+}
+
+start_bus
+start_watcher
+step "minimising registers a StatusNotifierItem with the watcher"
+start_disk "$disk" "$program" "wav:$work/capture"
+minimise
+item=$(item_name)
+pixmaps=$(busctl --user get-property "$item" /StatusNotifierItem org.kde.StatusNotifierItem IconPixmap)
+case "$pixmaps" in "a(iiay) 6 16 16 1024 "*) ;; *) fail "icon pixmaps: ${pixmaps:0:60}" ;; esac
+tip=$(busctl --user get-property "$item" /StatusNotifierItem org.kde.StatusNotifierItem ToolTip)
+echo "$tip" | grep -q 'Quibex zevuruvo#2' || fail "tool tip: $tip"
+category=$(busctl --user get-property "$item" /StatusNotifierItem org.kde.StatusNotifierItem Category)
+[ "$category" = 's "ApplicationStatus"' ] || fail "category: $category"
+
+step "Activate restores the window and takes the item away"
+watcher_click USR1 Activate
+wait_for 50 is_viewable "$window" || fail "window not back after Activate"
+wait_for 50 no_item_on_bus || fail "the item stayed on the bus"
+
+step "three ContextMenu calls open hidden mode: the chip tune plays"
+minimise
+for round in 1 2 3; do
+  watcher_click USR2 ContextMenu
+  if [ "$round" -lt 3 ]; then
+    sleep 0.3
+    is_unmapped "$window" || fail "window back after $round ContextMenu calls"
+  fi
+done
+wait_for 50 is_viewable "$window" || fail "window not back after three ContextMenu calls"
+wait_for 150 has_sound "$thx" || fail "no chip tune in the capture"
+
+step "the watcher goes: the stand-in takes the icon; it comes back: the item again"
+click_at 104 185 # stop: leaves hidden mode
+minimise
+kill "$watcher_pid"
+wait "$watcher_pid" 2>/dev/null
+watcher_pid=""
+wait_for 50 stand_in_shown || fail "no stand-in after the watcher ended"
+before=$(registrations)
+start_watcher
+wait_for 50 registered_more_than "$before" || fail "the item did not register with the new watcher"
+wait_for 50 no_stand_in || fail "the stand-in stayed after the watcher came back"
+
+step "SecondaryActivate counts as a right click"
+for _ in 1 2 3; do watcher_click HUP SecondaryActivate; done
+wait_for 50 is_viewable "$window" || fail "window not back after three SecondaryActivate calls"
+
+step "the bus dies under a minimised window: the stand-in brings it back"
+click_at 104 185
+minimise
+stop_bus
+wait_for 50 stand_in_shown || fail "no stand-in after the bus ended"
+icon=$(xdotool search --name "$icon_name" | head -n1)
+sleep 0.3
+xdotool mousemove --window "$icon" 5 5 click 1
+wait_for 50 is_viewable "$window" || fail "window not back through the stand-in"
+kill -0 "$pid" 2>/dev/null || fail "the disk ended with the bus"
+lines=$(grep -c 'session bus' "$work/err.txt")
+[ "$lines" -eq 1 ] || fail "$lines lines about the bus on stderr"
+echo "PASS"
