@@ -12,7 +12,7 @@ here=$(dirname "$0")
 
 source "$here/../e2e/e2e_common.sh"
 source "$here/bus_common.sh"
-need_commands dbus-daemon busctl
+need_commands dbus-daemon busctl playerctl
 /usr/bin/python3 -c 'import dbus, gi' 2>/dev/null || { echo "SKIP: python3-dbus or python3-gi is not installed"; exit 77; }
 
 thx="$work/capture-thx.wav"
@@ -82,6 +82,10 @@ for round in 1 2 3; do
 done
 wait_for 50 is_viewable "$window" || fail "window not back after three ContextMenu calls"
 wait_for 150 has_sound "$thx" || fail "no chip tune in the capture"
+chip_track() { [ "$(meta mpris:trackid)" = "'/org/musicdisk/tune/chip'" ]; }
+wait_for 50 chip_track || fail "media player track in hidden mode: $(meta mpris:trackid)"
+status_is Playing || fail "the chip tune does not count as playing"
+[ -n "$(meta xesam:title)" ] || fail "the chip tune has no title"
 
 step "the watcher goes: the stand-in takes the icon; it comes back: the item again"
 click_at 104 185 # stop: leaves hidden mode
