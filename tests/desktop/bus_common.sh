@@ -2,8 +2,10 @@
 # dbus-daemon for the test, a check for the clients, and the player's name.
 bus_pid=""
 watcher_pid=""
+holder_pid=""
 bus_finish() {
   [ -n "$watcher_pid" ] && kill "$watcher_pid" 2>/dev/null
+  [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
   finish
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The disk as an MPRIS media player on a private session bus, driven by
 # playerctl and busctl: what it reports, next, stop, play, the buttons seen
-# from outside, malformed calls, and Quit. Run through with-xvfb.sh.
+# from outside, malformed calls, Quit, and the name of a second instance.
+# Run through with-xvfb.sh.
 # Usage: media_player_e2e_test.sh MUSICDISK HELPER DATA.BIN
 set -uo pipefail
 program=$1
@@ -11,6 +12,7 @@ disk=$3
 source "$(dirname "$0")/../e2e/e2e_common.sh"
 source "$(dirname "$0")/bus_common.sh"
 need_commands dbus-daemon playerctl busctl dbus-send
+/usr/bin/python3 -c 'import dbus' 2>/dev/null || { echo "SKIP: python3-dbus is not installed"; exit 77; }
 
 music="$work/capture-music.wav"
 frames() { "$helper" wav-frames "$1" 2>/dev/null || echo 0; }
@@ -117,4 +119,20 @@ step "Quit ends the disk with status 1"
 busctl --user call "$player" "$player_path" org.mpris.MediaPlayer2 Quit || fail "Quit refused"
 wait_for_disk_end
 [ "$status" -eq 1 ] || fail "exit status $status after Quit"
+
+step "with the name taken, the disk plays under an instance name"
+/usr/bin/python3 -c '
+import sys, time, dbus
+dbus.SessionBus().request_name(sys.argv[1], dbus.bus.NAME_FLAG_DO_NOT_QUEUE)
+time.sleep(120)' "$player" &
+holder_pid=$!
+holder_has_name() { busctl --user list 2>/dev/null | awk '{ print $1 }' | grep -qxF "$player"; }
+wait_for 100 holder_has_name || fail "the test could not take the name"
+start_disk "$disk" "$program" "wav:$work/capture"
+instance_listed() { playerctl -l 2>/dev/null | grep -qx "musicdisk.instance$pid"; }
+wait_for 150 instance_listed || fail "no musicdisk.instance$pid: $(playerctl -l 2>&1)"
+busctl --user call "$player.instance$pid" "$player_path" org.mpris.MediaPlayer2 Quit || fail "Quit refused"
+wait_for_disk_end
+kill "$holder_pid"
+[ "$status" -eq 1 ] || fail "exit status $status after Quit of the second instance"
 echo "PASS"

@@ -73,8 +73,9 @@ def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     watcher = Watcher(bus, sys.argv[1])
-    # Kept for as long as the loop runs: dropping it releases the name.
-    name = dbus.service.BusName(WATCHER, bus, do_not_queue=True)
+    # Kept for as long as the loop runs: dropping it releases the name. A
+    # later watcher takes the name over, as a restarted desktop shell would.
+    name = dbus.service.BusName(WATCHER, bus, allow_replacement=True, replace_existing=True, do_not_queue=True)
     loop = GLib.MainLoop()
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, watcher.click, "Activate")
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, watcher.click, "ContextMenu")

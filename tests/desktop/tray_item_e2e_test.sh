@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The tray icon as a StatusNotifierItem on a private session bus, with a test
 # watcher and no XEmbed tray: registration, Activate, three ContextMenu calls
-# into hidden mode, SecondaryActivate, the watcher going and coming back, and
-# the bus dying under a minimised window. Run through with-xvfb.sh (no tray).
+# into hidden mode, the watcher going and coming back, another watcher taking
+# its name over, SecondaryActivate, and the bus dying under a minimised
+# window. Run through with-xvfb.sh (no tray).
 # Usage: tray_item_e2e_test.sh MUSICDISK HELPER DATA.BIN
 set -uo pipefail
 program=$1
@@ -98,6 +99,15 @@ before=$(registrations)
 start_watcher
 wait_for 50 registered_more_than "$before" || fail "the item did not register with the new watcher"
 wait_for 50 no_stand_in || fail "the stand-in stayed after the watcher came back"
+
+step "another watcher takes the name over: the item registers with it"
+old_watcher=$watcher_pid
+before=$(registrations)
+/usr/bin/python3 "$here/sni_watcher.py" "$log" 2>>"$work/watcher-err.txt" &
+watcher_pid=$!
+wait_for 50 registered_more_than "$before" || fail "the item did not register with the new owner"
+no_stand_in || fail "the stand-in showed during the take-over"
+kill "$old_watcher"
 
 step "SecondaryActivate counts as a right click"
 for _ in 1 2 3; do watcher_click HUP SecondaryActivate; done
