@@ -136,6 +136,11 @@ void buildLayout(AppState& state, skin::SkinWindow& window)
     buildLeftMeter(state, window);
     buildScrollStrip(state, window);
     buildBackPanel(state, window);
+    // The buttons' pictures never change, the meters swap theirs and the
+    // panel's frame handler reports what it rewrites: every widget may leave
+    // out drawings that would change nothing.
+    for (skin::WidgetNode* node = window.widgets.head().next; node != nullptr; node = node->next)
+        node->widget->rewritesReported = true;
 }
 
 } // namespace app

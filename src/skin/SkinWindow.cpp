@@ -89,6 +89,17 @@ int SkinWindow::redraw(bool force)
     return 1;
 }
 
+void SkinWindow::markChanged(const platform::Rectangle& rectangle)
+{
+    changes_.add(rectangle);
+    for (WidgetNode* node = widgets.head().next; node != nullptr; node = node->next) {
+        const platform::Rectangle area = node->widget->skinArea(*this);
+        if (area.left < rectangle.right && rectangle.left < area.right && area.top < rectangle.bottom
+            && rectangle.top < area.bottom)
+            node->widget->skinDamaged();
+    }
+}
+
 void SkinWindow::convertSkinToBackBuffer()
 {
     // Colour bytes 0..2 are copied, byte 3 becomes 0.
@@ -273,7 +284,7 @@ void SkinWindow::captureAndBlend()
                 break;
         }
         blendSkinOverCapture(pristineSkin.get(), captureSurface.bits, skinPixels, width, height);
-        changes_.addAll();
+        markChanged({ 0, 0, width, height });
     }
     applyRegion(normalRegion);
 }

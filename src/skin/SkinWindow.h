@@ -95,8 +95,9 @@ public:
     // public for measuring).
     void convertSkinToBackBuffer();
     // Notes skin pixels that were rewritten (widgets call it as they draw):
-    // only changed parts are converted and presented again.
-    void markChanged(const platform::Rectangle& rectangle) { changes_.add(rectangle); }
+    // only changed parts are converted and presented again, and every widget
+    // drawn there draws again on its next render.
+    void markChanged(const platform::Rectangle& rectangle);
 
     // The state the widgets and handlers read.
     EventSlots slots;
@@ -123,6 +124,9 @@ public:
     platform::Region normalRegion;
     platform::Region opaqueRegion;
     bool dragging = false;
+    // Every widget draws on every render, even over pixels that already show
+    // its picture: the same screen by the long way, to compare against.
+    bool drawEveryWidget = false;
 
 private:
     void close();

@@ -40,9 +40,26 @@ int Widget::render(SkinWindow& window, bool force)
     const resources::Pixmap picture = pictureForState();
     if (picture == nullptr)
         return 0;
-    draw(window, picture);
+    const bool skinHoldsPicture = rewritesReported && picture == drawnPicture_ && x == drawnX_ && y == drawnY_
+        && !pictureRewritten && !window.drawEveryWidget;
+    if (!skinHoldsPicture) {
+        draw(window, picture); // damages this widget's own area too
+        drawnPicture_ = picture;
+        drawnX_ = x;
+        drawnY_ = y;
+    }
     dirty = false;
+    pictureRewritten = false;
     return changed ? 1 : 0;
+}
+
+platform::Rectangle Widget::skinArea(const SkinWindow& window) const
+{
+    // NOTE: a widget that starts left of or above the window is drawn from its
+    // first picture column and row at the window edge, not clipped.
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    return { x0, y0, std::min(x0 + width, window.width), std::min(y0 + height, window.height) };
 }
 
 bool Widget::updateState(const SkinWindow& window, std::int32_t oldState)
@@ -112,12 +129,7 @@ resources::Pixmap Widget::pictureForState() const
 
 void Widget::draw(SkinWindow& window, resources::Pixmap picture) const
 {
-    // NOTE: a widget that starts left of or above the window is drawn from its
-    // first picture column and row at the window edge, not clipped.
-    const int x0 = std::max(x, 0);
-    const int y0 = std::max(y, 0);
-    const int x1 = std::min(x0 + width, window.width);
-    const int y1 = std::min(y0 + height, window.height);
+    const auto [x0, y0, x1, y1] = skinArea(window);
     if (x1 <= x0)
         return;
     // Only the rows that really changed go on to the screen.

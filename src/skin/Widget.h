@@ -2,6 +2,7 @@
 // event slots; rendered by the window on every redraw.
 #pragma once
 
+#include "platform/WindowTypes.h"
 #include "resources/Pixmap.h"
 #include "skin/EventSlot.h"
 
@@ -52,8 +53,20 @@ public:
     // transparent pixel or a missing picture returns 0), else 0.
     int render(SkinWindow& window, bool force);
 
+    // The part of the window's skin the widget draws into (clipped to it).
+    platform::Rectangle skinArea(const SkinWindow& window) const;
+    // Something else has written into the widget's part of the skin since it
+    // last drew: its next render draws again.
+    void skinDamaged() { drawnPicture_ = nullptr; }
+
     // Fields are public: per-frame handlers set `dirty` and swap `images.normal`.
     bool dirty = true;
+    // Set by an owner that sets pictureRewritten whenever it rewrites one of
+    // the widget's pictures in place (the same pixmap, new pixels). Such a
+    // widget draws only when its picture, its place or the skin beneath it
+    // changed; any other draws on every render.
+    bool rewritesReported = false;
+    bool pictureRewritten = true;
     std::int32_t kind = 0;
     std::int32_t state = 0; // 0 normal, 1 pressed, 2 hover
     bool enabled = true;
@@ -71,6 +84,14 @@ private:
     // raises events 2, 3 and 4; returns whether the state changed.
     bool updateState(const SkinWindow& window, std::int32_t oldState);
     void draw(SkinWindow& window, resources::Pixmap picture) const;
+
+    // What the skin holds at skinArea from this widget's last drawing: the
+    // picture and the place it was drawn at. A render that would draw the
+    // same unchanged picture at the same place, over pixels nobody else has
+    // written since, would change nothing and is left out. Null: draw.
+    resources::Pixmap drawnPicture_ = nullptr;
+    std::int32_t drawnX_ = 0;
+    std::int32_t drawnY_ = 0;
 };
 
 } // namespace skin

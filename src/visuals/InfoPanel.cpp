@@ -74,6 +74,12 @@ namespace {
             widget->dirty = true;
     }
 
+    void markRewritten(skin::Widget* widget)
+    {
+        if (widget != nullptr)
+            widget->pictureRewritten = true;
+    }
+
     // Composers whose name starts with an x get a scroll that the music's level pushes.
     bool usesLevelDrivenTiming(const music::TuneEntry* tune)
     {
@@ -115,6 +121,43 @@ namespace {
         font.textCursorY = 0;
     }
 
+    // True when the back panel already shows this frame's names and figure;
+    // otherwise remembers them as what the frame is about to draw.
+    bool panelShowsAlready(Visuals& visuals, resources::Pixmap frame)
+    {
+        InfoPanel& panel = visuals.panel;
+        const music::TuneEntry* tune = visuals.hooks.currentTune ? visuals.hooks.currentTune() : nullptr;
+        const char* composer = tune != nullptr ? tune->composer : nullptr;
+        const char* title = tune != nullptr ? tune->title : nullptr;
+        if (panel.backPanelPixmap == nullptr) {
+            panel.panelDrawn.reset();
+            return false;
+        }
+        const auto sameText = [](bool had, const std::string& shown, const char* text) {
+            return had == (text != nullptr) && (text == nullptr || shown == text);
+        };
+        if (panel.panelDrawn.has_value()) {
+            const PanelDrawing& drawn = *panel.panelDrawn;
+            if (drawn.figureOffset == panel.figureOffset && drawn.frame == frame
+                && drawn.background == panel.backPicture && drawn.panel == panel.backPanelPixmap
+                && sameText(drawn.hasComposer, drawn.composer, composer)
+                && sameText(drawn.hasTitle, drawn.title, title))
+                return true;
+        }
+        if (!panel.panelDrawn.has_value())
+            panel.panelDrawn.emplace();
+        PanelDrawing& drawing = *panel.panelDrawn; // its strings keep their room
+        drawing.figureOffset = panel.figureOffset;
+        drawing.frame = frame;
+        drawing.background = panel.backPicture;
+        drawing.panel = panel.backPanelPixmap;
+        drawing.hasComposer = composer != nullptr;
+        drawing.hasTitle = title != nullptr;
+        drawing.composer.assign(composer != nullptr ? composer : "");
+        drawing.title.assign(title != nullptr ? title : "");
+        return false;
+    }
+
 } // namespace
 
 void createStripPixmap(Visuals& visuals)
@@ -135,6 +178,7 @@ void readPanelPictures(InfoPanel& panel, resources::DataArchive& archive)
     if (panel.backPanelPixmap == nullptr)
         panel.backPanelPixmap = resources::allocatePixmap(panelWidth, panelHeight);
     refreshBackPanel(panel);
+    panel.panelDrawn.reset();
 }
 
 void prepareStripPixmap(Visuals& visuals)
@@ -151,6 +195,7 @@ void prepareStripPixmap(Visuals& visuals)
     }
     visuals.font.textCursorX = 0;
     visuals.font.textCursorY = 0;
+    visuals.panel.stripDrawn.reset();
 }
 
 void refreshBackPanel(InfoPanel& panel)
@@ -272,21 +317,35 @@ void updateInfoPanel(void* argument, std::uint32_t)
 
     panel.scrollPosition = nextScrollPosition(visuals, scrollClock, hidden);
     visuals.font.textCursorX = scrollCursorX(panel.scrollPosition, visuals.scrollText.width);
+    const StripDrawing strip { visuals.font.textCursorX, visuals.scrollText.text,
+        visuals.scrollText.length, panel.stripPixmap };
     markDirty(panel.scrollStrip);
-    drawScrollStrip(visuals);
+    if (panel.redrawEveryFrame || strip.strip == nullptr || panel.stripDrawn != strip) {
+        markRewritten(panel.scrollStrip);
+        drawScrollStrip(visuals);
+        panel.stripDrawn = strip;
+    } else {
+        // The strip already shows this; the cursor ends where drawing leaves it.
+        visuals.font.textCursorX = 0;
+        visuals.font.textCursorY = 0;
+    }
 
-    refreshBackPanel(panel);
     panel.figureOffset = figureOffsetAt(truncateToInt(figureClock - panel.figureBase));
     const resources::Pixmap frame
         = panel.figureFrames[static_cast<std::size_t>(figureFrameIndex(panel.figureOffset))];
     visuals.font.textCursorY = 0;
+    markDirty(panel.backPanel);
+    if (!hidden && !panel.redrawEveryFrame && panelShowsAlready(visuals, frame))
+        return;
+    markRewritten(panel.backPanel);
+    refreshBackPanel(panel);
     if (hidden) {
+        panel.panelDrawn.reset();
         drawHiddenScreen(visuals);
     } else if (panel.backPanelPixmap != nullptr) {
         drawNames(visuals);
         maskFigureAndTitle(panel.backPanelPixmap, panel.backPicture, frame, panel.figureOffset);
     }
-    markDirty(panel.backPanel);
 }
 
 } // namespace visuals

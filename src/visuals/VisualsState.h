@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace skin {
 class Widget;
@@ -26,6 +28,27 @@ using MeterPictures = std::array<resources::Pixmap, meterPictureCount>;
 struct LevelMeter {
     MeterPictures pictures {};
     skin::Widget* widget = nullptr; // shows one of the pictures; null until the layout makes it
+};
+
+// What the strip was last drawn from.
+struct StripDrawing {
+    std::int32_t cursorX = 0;
+    const char* text = nullptr;
+    std::int32_t length = 0;
+    resources::Pixmap strip = nullptr;
+    bool operator==(const StripDrawing&) const = default;
+};
+
+// What the back panel was last drawn from, outside hidden mode.
+struct PanelDrawing {
+    std::int32_t figureOffset = 0;
+    resources::Pixmap frame = nullptr;
+    resources::Pixmap background = nullptr;
+    resources::Pixmap panel = nullptr;
+    std::string composer;
+    std::string title;
+    bool hasComposer = false;
+    bool hasTitle = false;
 };
 
 struct InfoPanel {
@@ -45,6 +68,14 @@ struct InfoPanel {
     std::int32_t scrollPosition = 0;
     // The figure's column offset of the last frame, -15 to 136.
     std::int32_t figureOffset = 0;
+
+    // What the strip and the back panel were last drawn from. A frame that
+    // would draw them from the same again leaves them, and their widgets,
+    // alone; anything else (hidden mode, a missing picture) draws.
+    std::optional<StripDrawing> stripDrawn;
+    std::optional<PanelDrawing> panelDrawn;
+    // Draws both every frame, as if nothing were remembered: the long way, to compare against.
+    bool redrawEveryFrame = false;
 };
 
 // One record per program, built by the layout and passed as the argument of
