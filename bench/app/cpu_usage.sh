@@ -1,20 +1,40 @@
 #!/usr/bin/env bash
-# Whole-process processor time of the music disk playing its first tune on a
-# private Xvfb with the null sink, beside openmpt123 rendering the same length
-# of the same module to a file. The difference is what the window, the 100 Hz
-# redraw, the panel and the meters cost.
-# Usage: bench/app/cpu_usage.sh BUILD_DIR [SECONDS] [RUNS]
-#   (a build with musicdisk, mkdisk and the disk; RUNS defaults to 5)
-# Shared machines are noisy: each run is printed, and the medians are the figures.
+# Side by side, in interleaved rounds: the processor time of the music disk
+# playing its first tune (and in hidden mode), of openmpt123 decoding the same
+# module in real time (paced by pv, since nothing else here keeps time), and
+# of Audacious with its skinned interface playing it (when Audacious is
+# installed). Every program gets its own Xvfb; its X server's time is
+# counted apart. Also the disk's window-shown time after exec and its peak
+# and steady memory. Not part of the tests: figures from a busy machine mean
+# little, so each round is printed and the medians and ranges are the result.
+#
+# Usage: bench/app/cpu_usage.sh BUILD_DIR [SECONDS] [ROUNDS]
+#   BUILD_DIR holds musicdisk, mkdisk and the default disk (an optimised build
+#   is what the figures should come from); SECONDS counted per program and
+#   round (default 30), after a settling time; ROUNDS defaults to 5.
+# Needs Xvfb, trayer, xdotool, x11-utils, openmpt123 and pv; Audacious
+# (audacious, audacious-plugins) is optional.
 set -euo pipefail
 build=$(realpath "$1")
-seconds=${2:-20}
-runs=${3:-5}
+seconds=${2:-30}
+rounds=${3:-5}
 settle=3
 here=$(dirname "$(realpath "$0")")
 source_dir=$(realpath "$here/../..")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+helpers=()
+cleanup() {
+  for p in "${helpers[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for tool in Xvfb trayer xdotool xwininfo openmpt123; do
+  command -v "$tool" >/dev/null || { echo "cpu_usage: $tool is missing" >&2; exit 1; }
+done
+have_pv=0; command -v pv >/dev/null && have_pv=1
+have_audacious=0; command -v audacious >/dev/null && have_audacious=1
+ticks=$(getconf CLK_TCK)
 
 cp "$build/content/data.bin" "$work/data.bin"
 "$build/tools/mkdisk/mkdisk" unpack "$work/data.bin" "$work/unpacked" >/dev/null
@@ -23,57 +43,204 @@ first=$(grep -o '{ *"[^"]*\.\(xm\|it\|s3m\|mod\)"' "$source_dir/src/music/TuneTa
   | sed 's/{ *"//; s/"$//')
 module="$work/unpacked/$first"
 [ -f "$module" ] || { echo "first tune $first not found in the disk" >&2; exit 1; }
-ticks=$(getconf CLK_TCK)
 
-# One run of the disk: prints "user system" seconds of the counted stretch.
+# user + system clock ticks of a process so far.
+cpu_ticks() {
+  local stat
+  read -r -a stat < "/proc/$1/stat"
+  # Fields 14 and 15 (the name field has no spaces for these programs).
+  echo $((stat[13] + stat[14]))
+}
+
+# Starts a private Xvfb (and a tray host); sets DISPLAY and xvfb_pid.
+start_display() {
+  local file="$work/display"
+  : > "$file"
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  helpers+=("$xvfb_pid")
+  for _ in $(seq 1 200); do [ -s "$file" ] && break; sleep 0.025; done
+  export DISPLAY=":$(head -n1 "$file" | tr -d '[:space:]')"
+  for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.025; done
+  trayer --edge bottom --align right --widthtype request --height 24 \
+    --SetDockType false --SetPartialStrut false >/dev/null 2>&1 &
+  tray_pid=$!
+  helpers+=("$tray_pid")
+  sleep 0.3
+}
+
+stop_display() {
+  kill "$tray_pid" "$xvfb_pid" 2>/dev/null || true
+  wait "$tray_pid" "$xvfb_pid" 2>/dev/null || true
+}
+
+# Counts a running program and (when given) its X server for $seconds;
+# appends "NAME PROGRAM% SERVER%" to the results.
+count() {
+  local name=$1 pid=$2 server=${3:-}
+  local p0 s0=0 p1 s1=0
+  p0=$(cpu_ticks "$pid"); [ -n "$server" ] && s0=$(cpu_ticks "$server")
+  sleep "$seconds"
+  p1=$(cpu_ticks "$pid"); [ -n "$server" ] && s1=$(cpu_ticks "$server")
+  local server_share="-"
+  [ -n "$server" ] && server_share=$(awk -v d=$((s1 - s0)) -v t="$ticks" -v s="$seconds" \
+    'BEGIN { printf "%.3f", 100 * d / t / s }')
+  awk -v n="$name" -v d=$((p1 - p0)) -v t="$ticks" -v s="$seconds" -v x="$server_share" \
+    'BEGIN { printf "%s %.3f %s\n", n, 100 * d / t / s, x }' | tee -a "$work/results"
+}
+
+window_name='^QUIBEX ZUD#2$'
+icon_name='Quibex zevuruvo#2$'
+
+# The disk on its own display; with "hidden", switched to hidden mode through
+# its tray icon before counting.
 measure_disk() {
-  "$source_dir/tests/support/with-xvfb.sh" --tray -- bash -c '
-    cd "$1"
-    MUSICDISK_AUDIO=null MUSICDISK_MESSAGEBOX=log "$2" >/dev/null 2>&1 &
-    pid=$!
-    # Start-up (unpacking the disk, the desktop grab, the first load) is left
-    # out: the count starts once the window has played for a moment.
-    sleep "$4"
-    read -r -a start < "/proc/$pid/stat"
-    sleep "$3"
-    read -r -a stat < "/proc/$pid/stat"
-    kill "$pid"; wait "$pid" 2>/dev/null || true
-    # Fields 14 and 15: user and system time in clock ticks (the name field has no spaces).
-    echo "$((stat[13] - start[13])) $((stat[14] - start[14]))" > "$1/disk-ticks"
-  ' _ "$work" "$build/src/app/musicdisk" "$seconds" "$settle"
-  awk -v t="$ticks" '{ printf "%.2f %.2f\n", $1 / t, $2 / t }' "$work/disk-ticks"
+  local mode=$1
+  start_display
+  mkdir -p "$work/run"
+  cp "$work/data.bin" "$work/run/data.bin"
+  local started
+  started=$(date +%s%N)
+  (cd "$work/run" && exec env MUSICDISK_AUDIO=null MUSICDISK_MESSAGEBOX=log "$build/src/app/musicdisk" \
+    >/dev/null 2>&1) &
+  local pid=$!
+  helpers+=("$pid")
+  # Window shown: polled every 10 ms, so read it to that grain.
+  local shown=""
+  for _ in $(seq 1 500); do
+    if xwininfo -name 'QUIBEX ZUD#2' 2>/dev/null | grep -q IsViewable; then
+      shown=$(( ($(date +%s%N) - started) / 1000000 ))
+      break
+    fi
+    sleep 0.01
+  done
+  sleep "$settle"
+  if [ "$mode" = hidden ]; then
+    local x=$(( (1024 - 350) / 2 )) y=$(( (768 - 368) / 2 ))
+    xdotool mousemove $((x + 319)) $((y + 160)) && sleep 0.2 && xdotool click 1
+    local icon=""
+    for _ in $(seq 1 50); do
+      icon=$(xdotool search --name "$icon_name" 2>/dev/null | head -n1) && [ -n "$icon" ] && break
+      sleep 0.1
+    done
+    sleep 0.3
+    for _ in 1 2 3; do xdotool mousemove --window "$icon" 5 5 click 3; sleep 0.3; done
+    xdotool mousemove 0 0
+    sleep "$settle"
+  fi
+  count "musicdisk-$mode" "$pid" "$xvfb_pid"
+  if [ "$mode" = normal ]; then
+    awk -v shown="${shown:-?}" '/^VmHWM/ { peak = $2 } /^VmRSS/ { rss = $2 }
+      END { printf "memory %.1f %.1f %s\n", peak / 1024, rss / 1024, shown }' "/proc/$pid/status" \
+      | tee -a "$work/results"
+  fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  stop_display
 }
 
 measure_openmpt() {
-  /usr/bin/time -f "%U %S" -o "$work/openmpt-time" openmpt123 -q --batch -o "$work/out.wav" --samplerate 44100 \
-    --no-float --dither 0 --end-time "$seconds" --force "$module" >/dev/null 2>&1
-  cat "$work/openmpt-time"
+  local length=$((settle + seconds + 5))
+  openmpt123 -q --batch --stdout --samplerate 44100 --no-float --dither 0 --repeat -1 \
+    --end-time "$length" --force "$module" 2>/dev/null > >(pv -q -L 176400 >/dev/null) &
+  local pid=$!
+  helpers+=("$pid")
+  sleep "$settle"
+  count openmpt123 "$pid"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
 }
 
-echo "first tune: $first, $seconds s, $runs runs"
+# A private Audacious configuration: its Winamp-classic interface (with the
+# analyser it shows by default), SDL output, the playlist repeated.
+prepare_audacious() {
+  local home="$work/audacious-home" registry
+  mkdir -p "$home/.config/audacious"
+  # A first, headless start writes the plugin registry, whose enabled flags are then set.
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 8 audacious -H >/dev/null 2>&1 || true
+  registry="$home/.config/audacious/plugin-registry"
+  [ -f "$registry" ] || { echo "cpu_usage: Audacious wrote no plugin registry" >&2; return 1; }
+  awk '/^[a-z]+ \// { plugin = $2 }
+    /^enabled / {
+      if (plugin ~ /Output\/sdlout\.so$/ || plugin ~ /General\/skins\.so$/) $0 = "enabled 1"
+      else if (plugin ~ /Output\// || plugin ~ /General\/(gtkui|qtui|skins-qt)\.so$/) $0 = "enabled 0"
+    }
+    { print }' "$registry" > "$registry.new" && mv "$registry.new" "$registry"
+  printf '[audacious]\nrepeat=TRUE\n' > "$home/.config/audacious/config"
+}
+
+measure_audacious() {
+  start_display
+  local home="$work/audacious-home"
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" SDL_AUDIODRIVER=dummy \
+    audacious -G "$module" >/dev/null 2>&1 &
+  local pid=$!
+  helpers+=("$pid")
+  sleep "$settle"
+  count audacious "$pid" "$xvfb_pid"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  stop_display
+}
+
+echo "first tune: $first; $seconds s counted per program, $rounds rounds; load now: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ "$have_pv" -eq 1 ] || echo "pv is missing: openmpt123 is left out"
+[ "$have_audacious" -eq 1 ] || echo "Audacious is not installed: it is left out"
+[ "$have_audacious" -eq 0 ] || prepare_audacious || have_audacious=0
 : > "$work/results"
-for run in $(seq 1 "$runs"); do
-  read -r disk_user disk_system < <(measure_disk)
-  read -r mpt_user mpt_system < <(measure_openmpt)
-  awk -v du="$disk_user" -v ds="$disk_system" -v mu="$mpt_user" -v ms="$mpt_system" -v s="$seconds" -v r="$run" 'BEGIN {
-    disk = du + ds; mpt = mu + ms
-    printf "run %d: musicdisk %.2f s (user %.2f, system %.2f), openmpt123 %.2f s, difference %.1f %% of one core\n",
-      r, disk, du, ds, mpt, 100 * (disk - mpt) / s
-  }'
-  echo "$disk_user $disk_system $mpt_user $mpt_system" >> "$work/results"
+for round in $(seq 1 "$rounds"); do
+  echo "round $round (program, its % of one core, its X server's %)"
+  measure_disk normal
+  measure_disk hidden
+  [ "$have_pv" -eq 1 ] && measure_openmpt
+  [ "$have_audacious" -eq 1 ] && measure_audacious
 done
 
-awk -v s="$seconds" '
-  function median(values, n,    i, j, swap) {
+echo
+awk '
+  function sort(values, n,    i, j, swap) {
     for (i = 2; i <= n; i++)
       for (j = i; j > 1 && values[j - 1] > values[j]; j--) { swap = values[j]; values[j] = values[j - 1]; values[j - 1] = swap }
-    return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
   }
-  { n++; disk[n] = $1 + $2; mpt[n] = $3 + $4; difference[n] = 100 * (disk[n] - mpt[n]) / s
-    low = n == 1 || difference[n] < low ? difference[n] : low
-    high = n == 1 || difference[n] > high ? difference[n] : high }
+  function median(values, n) { sort(values, n); return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2 }
+  function summary(label, values, n,    m) {
+    m = median(values, n)
+    printf "  %-28s median %6.2f %%  (%.2f .. %.2f)\n", label, m, values[1], values[n]
+    return m
+  }
+  $1 == "memory" { m++; peak[m] = $2; steady[m] = $3; if ($4 != "?") { w++; shown[w] = $4 }; next }
+  {
+    name = $1; k = ++count[name]; names[name] = 1
+    program[name, k] = $2
+    if ($3 != "-") { server[name, k] = $3; total[name, k] = $2 + $3; hasServer[name] = 1 }
+  }
   END {
-    printf "musicdisk (Xvfb, null sink), median: %.2f s processor time over %d s\n", median(disk, n), s
-    printf "openmpt123 render to file, median: %.2f s processor time\n", median(mpt, n)
-    printf "difference, median: %.1f %% of one core (runs %.1f .. %.1f %%)\n", median(difference, n), low, high
+    print "summary (% of one core, user + system)"
+    split("musicdisk-normal musicdisk-hidden openmpt123 audacious", order, " ")
+    for (o = 1; o <= 4; o++) {
+      name = order[o]
+      if (!(name in names)) continue
+      n = count[name]
+      print name
+      for (k = 1; k <= n; k++) v[k] = program[name, k]
+      med[name] = summary("process", v, n)
+      if (hasServer[name]) {
+        for (k = 1; k <= n; k++) v[k] = server[name, k]
+        summary("X server", v, n)
+        for (k = 1; k <= n; k++) v[k] = total[name, k]
+        both[name] = summary("process + X server", v, n)
+      }
+    }
+    if (m > 0) {
+      printf "musicdisk memory: peak RSS median %.1f MB, steady RSS median %.1f MB", median(peak, m), median(steady, m)
+      if (w > 0) printf "; window shown %d ms after exec (median, polled every 10 ms)", median(shown, w)
+      printf "\n"
+    }
+    print "ratios of medians"
+    if (("musicdisk-normal" in med) && ("openmpt123" in med))
+      printf "  musicdisk - openmpt123: %.2f points of one core\n", med["musicdisk-normal"] - med["openmpt123"]
+    if (("musicdisk-hidden" in both) && ("musicdisk-normal" in both) && both["musicdisk-normal"] > 0)
+      printf "  hidden / normal (process + X server): %.2f\n", both["musicdisk-hidden"] / both["musicdisk-normal"]
+    if (("audacious" in both) && ("musicdisk-normal" in both) && both["audacious"] > 0)
+      printf "  musicdisk / Audacious (process + X server): %.2f\n", both["musicdisk-normal"] / both["audacious"]
   }' "$work/results"
