@@ -50,6 +50,19 @@ int BitmapFont::buildFont()
     return 1;
 }
 
+bool BitmapFont::drawsCharacter(char ch)
+{
+    const int code = std::toupper(static_cast<unsigned char>(ch));
+    return ch == ' ' || (code >= firstGlyphCode && code <= lastGlyphCode);
+}
+
+int BitmapFont::visibleTextCharacters(int width)
+{
+    // Character i has its left edge at 7 (i + 1) and is drawn while that edge
+    // lies left of width - 7 (drawGlyph).
+    return std::max(0, (width - glyphWidth - 1) / textAdvance);
+}
+
 std::uint8_t BitmapFont::stripAt(int glyph, int row, int column) const
 {
     if (strip_.empty() || glyph < 0 || glyph >= glyphCount || row < 0 || row >= stripRows || column < 0

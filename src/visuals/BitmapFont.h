@@ -48,6 +48,14 @@ public:
     int drawScrollText(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
         int height, int count, const char* text);
 
+    // Whether ch shows as itself in formatted text: a blank or a code whose
+    // upper-case form has a glyph. Other characters (bytes 128 to 255 among
+    // them, so every byte of a multi-byte UTF-8 character) draw nothing.
+    static bool drawsCharacter(char ch);
+    // How many characters of a formatted text drawn from cursor 0 into a target
+    // `width` pixels wide are shown; the rest fall past the right edge.
+    static int visibleTextCharacters(int width);
+
     // The strip byte of glyph g (0..149) at row j, column i (0..6); for tests.
     std::uint8_t stripAt(int glyph, int row, int column) const;
 

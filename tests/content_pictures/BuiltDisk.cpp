@@ -50,7 +50,7 @@ Picture loadPicture(const std::string& name)
     if (disk == nullptr)
         return Picture {};
     const PictureSpec& spec = specNamed(name);
-    const resources::Pixmap pixels = spec.reader == Reader::Tga24
+    const resources::Pixmap pixels = spec.kind == resources::TgaKind::Bgr24
         ? resources::loadTga24(*disk, name, spec.width, spec.height)
         : resources::loadTga32(*disk, name, spec.width, spec.height);
     return Picture(pixels, spec.width, spec.height);

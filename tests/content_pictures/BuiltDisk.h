@@ -3,6 +3,7 @@
 #pragma once
 
 #include "resources/DataArchive.h"
+#include "resources/DiskPictures.h"
 #include "resources/Pixmap.h"
 
 #include <array>
@@ -13,45 +14,9 @@
 
 namespace content_test {
 
-enum class Reader { Tga24, Tga32 };
-
-struct PictureSpec {
-    const char* name;
-    int width;
-    int height;
-    Reader reader;
-};
-
-// In the order they are packed, which is the order the program reads them.
-inline constexpr std::array<PictureSpec, 27> pictureSpecs { {
-    { "main.tga", 350, 368, Reader::Tga32 },
-    { "prev1.tga", 13, 26, Reader::Tga24 },
-    { "prev2.tga", 13, 26, Reader::Tga24 },
-    { "stop_1.tga", 12, 19, Reader::Tga24 },
-    { "stop_2.tga", 12, 19, Reader::Tga24 },
-    { "play_1.tga", 13, 15, Reader::Tga24 },
-    { "play_2.tga", 13, 15, Reader::Tga24 },
-    { "next_1.tga", 17, 24, Reader::Tga24 },
-    { "next_2.tga", 17, 24, Reader::Tga24 },
-    { "quit_1.tga", 13, 16, Reader::Tga24 },
-    { "quit_2.tga", 13, 16, Reader::Tga24 },
-    { "mini_1.tga", 13, 16, Reader::Tga24 },
-    { "mini_2.tga", 13, 16, Reader::Tga24 },
-    { "eq_1.tga", 52, 32, Reader::Tga24 },
-    { "eq_2.tga", 52, 32, Reader::Tga24 },
-    { "eq_3.tga", 52, 32, Reader::Tga24 },
-    { "eq_4.tga", 52, 32, Reader::Tga24 },
-    { "eq_5.tga", 52, 32, Reader::Tga24 },
-    { "bot1.tga", 39, 53, Reader::Tga32 },
-    { "bot2.tga", 39, 53, Reader::Tga32 },
-    { "bot3.tga", 39, 53, Reader::Tga32 },
-    { "bot4.tga", 39, 53, Reader::Tga32 },
-    { "bot5.tga", 39, 53, Reader::Tga32 },
-    { "bot6.tga", 39, 53, Reader::Tga32 },
-    { "bot7.tga", 39, 53, Reader::Tga32 },
-    { "bot8.tga", 39, 53, Reader::Tga32 },
-    { "back.tga", 156, 45, Reader::Tga24 },
-} };
+// Every picture the program reads, in the order they are packed.
+using PictureSpec = resources::DiskPicture;
+inline constexpr const auto& pictureSpecs = resources::diskPictures;
 
 const PictureSpec& specNamed(const std::string& name);
 

@@ -126,7 +126,7 @@ namespace {
             ASSERT_EQ(rgba.size(), static_cast<std::size_t>(spec.width) * spec.height * 4);
             const Picture picture = loadPicture(name);
             ASSERT_TRUE(picture.loaded());
-            const bool blueFirst = spec.reader == Reader::Tga32;
+            const bool blueFirst = spec.kind == resources::TgaKind::Bgra32;
             int differing = 0;
             for (int y = 0; y < spec.height; ++y)
                 for (int x = 0; x < spec.width; ++x) {

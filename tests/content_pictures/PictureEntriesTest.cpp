@@ -23,7 +23,7 @@ namespace {
             SCOPED_TRACE(spec.name);
             const auto entry = disk->readEntry(spec.name);
             ASSERT_TRUE(entry.has_value());
-            const int depth = spec.reader == Reader::Tga24 ? 3 : 4;
+            const int depth = spec.kind == resources::TgaKind::Bgr24 ? 3 : 4;
             EXPECT_EQ(entry->size(), headerSize + static_cast<std::size_t>(spec.width) * spec.height * depth);
             ASSERT_GE(entry->size(), headerSize);
             EXPECT_EQ((*entry)[0], 0) << "identification field length";

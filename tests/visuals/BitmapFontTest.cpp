@@ -82,6 +82,31 @@ namespace {
         }
     }
 
+    // What a disk's names are checked against: the characters that show and
+    // the number that fit, both as drawTextf really draws them.
+    TEST_F(BitmapFontTest, DrawableCharactersAndVisibleCountMatchTheDrawing)
+    {
+        for (int code = 1; code < 256; ++code) {
+            const char ch = static_cast<char>(code);
+            TestCanvas canvas(156, 45);
+            font.drawTextf(1.0f, 255, 255, 255, canvas.pixels(), 156, 45, "%c", ch);
+            const bool inked = canvas.countPixels(white) > 0;
+            EXPECT_EQ(BitmapFont::drawsCharacter(ch), inked || ch == ' ') << code;
+        }
+        for (int width : { 8, 14, 15, 156, 215 }) {
+            const int visible = BitmapFont::visibleTextCharacters(width);
+            TestCanvas shown(width, 45);
+            font.drawTextf(
+                1.0f, 255, 255, 255, shown.pixels(), width, 45, "%s", std::string(visible, 'W').c_str());
+            TestCanvas more(width, 45);
+            font.drawTextf(
+                1.0f, 255, 255, 255, more.pixels(), width, 45, "%s", std::string(visible + 1, 'W').c_str());
+            EXPECT_EQ(shown.countPixels(white), visible * visibleInk(font, shown, 7, 0, 'W')) << width;
+            EXPECT_EQ(more.countPixels(white), shown.countPixels(white)) << width;
+        }
+        EXPECT_EQ(BitmapFont::visibleTextCharacters(156), 21);
+    }
+
     TEST_F(BitmapFontTest, DrawTextfDrawsALineOnlyWhileItFitsAboveTheSpareRow)
     {
         for (int y : { -14, -5, 0, 30, 31, 44 }) {

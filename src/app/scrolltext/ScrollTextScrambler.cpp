@@ -2,6 +2,7 @@
 // the scrambled 8110-byte block. Line breaks become spaces, a blank line a
 // wider gap; the text must fit the block and hold no zero byte.
 #include "app/ScrollTextBlock.h"
+#include "resources/ScrollTextFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,40 +10,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-namespace {
-
-constexpr const char* paragraphGap = "        ";
-
-std::string joinLines(const std::string& file)
-{
-    std::string text;
-    std::string line;
-    bool blankSeen = false;
-    auto flush = [&] {
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\t'))
-            line.pop_back();
-        if (line.empty()) {
-            blankSeen = !text.empty();
-        } else {
-            if (!text.empty())
-                text += blankSeen ? paragraphGap : " ";
-            text += line;
-            blankSeen = false;
-        }
-        line.clear();
-    };
-    for (const char c : file) {
-        if (c == '\n')
-            flush();
-        else
-            line.push_back(c);
-    }
-    flush();
-    return text;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -55,7 +22,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "scrolltextscrambler: cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::string text = joinLines(std::string(std::istreambuf_iterator<char>(in), {}));
+    const std::string text
+        = resources::joinScrollTextLines(std::string(std::istreambuf_iterator<char>(in), {}));
     if (text.size() > app::scrollTextBlockSize || text.find('\0') != std::string::npos) {
         std::fprintf(stderr, "scrolltextscrambler: %s: %zu characters (at most %zu, no zero bytes)\n",
             argv[1], text.size(), app::scrollTextBlockSize);
