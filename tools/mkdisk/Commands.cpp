@@ -1,9 +1,9 @@
 // pack, list and unpack: the disk packer's commands.
 #include "Commands.h"
 
+#include "DiskFiles.h"
 #include "FileIo.h"
 #include "resources/ArchiveFormat.h"
-#include "resources/ArchiveUnpack.h"
 #include "resources/ArchiveWriter.h"
 #include "resources/DataArchive.h"
 
@@ -26,23 +26,6 @@ namespace {
         return exitUsage;
     }
 
-    // Why a name cannot be stored in an archive, or empty when it can.
-    std::string nameProblem(std::string_view name)
-    {
-        if (name.empty())
-            return "empty entry name";
-        if (name.size() > resources::maxEntryNameLength)
-            return "entry name longer than 255 bytes: " + std::string(name.substr(0, 40)) + "...";
-        for (const char c : name) {
-            const auto byte = static_cast<std::uint8_t>(c);
-            if (byte == resources::entryNameEnd || byte == resources::entryNameEndAlternative
-                || byte == resources::entryListEnd)
-                return "entry name \"" + std::string(name)
-                    + "\" holds a byte (0x00, 0x0A or 0xFF) the format cannot carry";
-        }
-        return {};
-    }
-
     void warnAboutShadowedNames(const std::vector<resources::ArchiveEntry>& entries)
     {
         for (std::size_t later = 0; later < entries.size(); ++later)
@@ -56,47 +39,25 @@ namespace {
                 }
     }
 
-    // Reads a disk file, plain or packed, into plain archive bytes.
-    bool readDisk(const std::string& path, std::vector<std::uint8_t>& archive, std::string& error)
+    // An ENTRY argument "@FILE" stands for the lines of FILE, one ENTRY each
+    // (empty lines skipped), so a build can hand over a list it generated.
+    bool expandResponseFile(const std::string& argument, std::vector<std::string>& out, std::string& error)
     {
-        std::vector<std::uint8_t> file;
-        if (!readWholeFile(path, file, error))
+        std::vector<std::uint8_t> bytes;
+        if (!readWholeFile(argument.substr(1), bytes, error))
             return false;
-        const std::string_view magic = resources::archiveMagicLine;
-        const bool plain
-            = file.size() >= magic.size() && std::equal(magic.begin(), magic.end(), file.begin());
-        if (plain) {
-            archive = std::move(file);
-            return true;
+        std::string line;
+        for (const std::uint8_t byte : bytes) {
+            if (byte != '\n') {
+                line += static_cast<char>(byte);
+                continue;
+            }
+            if (!line.empty())
+                out.push_back(line);
+            line.clear();
         }
-        const resources::UnpackResult result = resources::unpackArchive(file, archive);
-        if (result != resources::UnpackResult::Unpacked) {
-            error = path + ": not a disk: " + std::string(resources::describeUnpackResult(result));
-            return false;
-        }
-        if (archive.size() < magic.size() || !std::equal(magic.begin(), magic.end(), archive.begin())) {
-            error = path + ": not a disk: wrong magic line";
-            return false;
-        }
-        return true;
-    }
-
-    bool readDiskEntries(
-        const std::string& path, std::vector<resources::ArchiveEntry>& entries, std::string& error)
-    {
-        std::vector<std::uint8_t> archiveBytes;
-        if (!readDisk(path, archiveBytes, error))
-            return false;
-        resources::DataArchive archive;
-        if (archive.openBytes(archiveBytes, resources::ArchiveMode::Plain)
-            != resources::ArchiveOpenResult::Opened) {
-            error = path + ": cannot open the archive (no temporary file?)";
-            return false;
-        }
-        if (archive.readAllEntries(entries) == resources::EntryWalk::Truncated) {
-            error = path + ": damaged: entry " + std::to_string(entries.size() + 1) + " runs past the end";
-            return false;
-        }
+        if (!line.empty())
+            out.push_back(line);
         return true;
     }
 
@@ -106,10 +67,14 @@ int packCommand(const std::vector<std::string>& arguments)
 {
     bool plain = false;
     std::vector<std::string> positional;
+    std::string error;
     for (const std::string& argument : arguments) {
         if (argument == "--plain")
             plain = true;
-        else
+        else if (argument.starts_with('@') && !positional.empty()) {
+            if (!expandResponseFile(argument, positional, error))
+                return fail(error);
+        } else
             positional.push_back(argument);
     }
     if (positional.empty())
@@ -119,7 +84,6 @@ int packCommand(const std::vector<std::string>& arguments)
 
     std::vector<resources::ArchiveEntry> entries;
     std::uint64_t totalBytes = 0;
-    std::string error;
     for (std::size_t i = 1; i < positional.size(); ++i) {
         const std::string& spec = positional[i];
         const std::size_t equals = spec.find('=');
@@ -127,7 +91,7 @@ int packCommand(const std::vector<std::string>& arguments)
         const std::string path = equals == std::string::npos ? spec : spec.substr(equals + 1);
         entry.name = equals == std::string::npos ? std::filesystem::path(spec).filename().string()
                                                  : spec.substr(0, equals);
-        if (const std::string problem = nameProblem(entry.name); !problem.empty())
+        if (const std::string problem = entryNameProblem(entry.name); !problem.empty())
             return fail(problem + " (from \"" + spec + "\")");
         if (!readWholeFile(path, entry.data, error))
             return fail(error);

@@ -1,4 +1,4 @@
-// The three mkdisk commands. Each takes the arguments after its command name,
+// The mkdisk commands. Each takes the arguments after its command name,
 // prints its own one-line errors to stderr and returns the process exit code.
 #pragma once
 
@@ -14,5 +14,7 @@ inline constexpr int exitUsage = 2;
 int packCommand(const std::vector<std::string>& arguments);
 int listCommand(const std::vector<std::string>& arguments);
 int unpackCommand(const std::vector<std::string>& arguments);
+// Builds a disk from a manifest; every check runs before anything is written.
+int buildCommand(const std::vector<std::string>& arguments);
 
 } // namespace mkdisk

@@ -1,13 +1,15 @@
-// mkdisk: builds a data archive from files, lists one, or unpacks one.
+// mkdisk: builds a disk from a manifest or a data archive from files, lists one, or unpacks one.
 #include "Commands.h"
 
 #include <cstdio>
 #include <string_view>
 
 namespace {
-constexpr const char* usage = "usage: mkdisk pack [--plain] OUTPUT ENTRY...   (ENTRY is PATH or NAME=PATH)\n"
-                              "       mkdisk list DISK\n"
-                              "       mkdisk unpack DISK DIR\n";
+constexpr const char* usage
+    = "usage: mkdisk build MANIFEST OUTPUT [--base DISK]\n"
+      "       mkdisk pack [--plain] OUTPUT ENTRY...   (ENTRY is PATH, NAME=PATH or @LISTFILE)\n"
+      "       mkdisk list DISK\n"
+      "       mkdisk unpack DISK DIR\n";
 }
 
 int main(int argc, char** argv)
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
     }
     const std::string_view command = argv[1];
     const std::vector<std::string> arguments(argv + 2, argv + argc);
+    if (command == "build")
+        return mkdisk::buildCommand(arguments);
     if (command == "pack")
         return mkdisk::packCommand(arguments);
     if (command == "list")
