@@ -6,6 +6,7 @@
 #include "app/AppPlaybackHost.h"
 #include "app/DesktopServices.h"
 #include "app/NotifyIcon.h"
+#include "app/OwnDisk.h"
 #include "music/Playback.h"
 #include "platform/TrayIcon.h"
 #include "platform/WindowSystem.h"
@@ -39,6 +40,7 @@ struct AppState {
 
     thx::HiddenTune& hiddenTune; // holds `thxPlaying`
     resources::DataArchive archive; // "data.bin", open from start-up to the end
+    OwnDisk ownDisk; // the disk's own table and scroll text, when it has them
     resources::Pixmap skinPixmap = nullptr; // "main.tga", 350 × 368 blue-first
     visuals::Visuals visuals; // font, scroll text, meters, panel, extraction flag
     music::PlaybackState playback; // tuneIndex, module handle, library state

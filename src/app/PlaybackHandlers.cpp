@@ -36,9 +36,10 @@ void wireVisualsHooks(AppState& state)
     visuals::VisualsHooks& hooks = state.visuals.hooks;
     hooks.currentTune = [&state]() -> const music::TuneEntry* {
         const int index = state.playback.tuneIndex;
-        if (index < 0 || index >= music::tuneCount)
+        const music::TuneRows tunes = state.playback.tunes;
+        if (index < 0 || static_cast<std::size_t>(index) >= tunes.size())
             return nullptr;
-        return &music::tuneTable()[static_cast<std::size_t>(index)];
+        return &tunes[static_cast<std::size_t>(index)];
     };
     hooks.hiddenMode = [&state] { return state.hiddenMode; };
     hooks.thxPlaying = [&state] { return state.hiddenTune.thxPlaying(); };

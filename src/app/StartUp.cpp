@@ -59,12 +59,21 @@ int appMain(AppState& state)
         return exitAfterFailure;
     }
 
+    // A disk may bring its own table and scroll text; they replace the built-in ones.
+    if (readOwnDisk(state.archive, state.ownDisk) == OwnDiskRead::Refused)
+        return exitAfterFailure;
+    if (state.ownDisk.tunes != nullptr)
+        state.playback.tunes = state.ownDisk.tunes->rows();
+    std::span<std::uint8_t> text = block;
+    if (state.ownDisk.scrollText)
+        text = std::span(*state.ownDisk.scrollText);
+
     visuals::ScrollText& scrollText = state.visuals.scrollText;
-    scrollText.length = scrollTextLength(block);
+    scrollText.length = scrollTextLength(text);
     state.hiddenMode = false;
     scrollText.width = scrollTextWidth(scrollText.length);
-    upperCaseScrollText(block.first(static_cast<std::size_t>(scrollText.length)));
-    scrollText.text = reinterpret_cast<const char*>(scrollTextBlock);
+    upperCaseScrollText(text.first(static_cast<std::size_t>(scrollText.length)));
+    scrollText.text = reinterpret_cast<const char*>(text.data());
 
     state.visuals.font.buildFont();
     state.playback.tuneIndex = 0;

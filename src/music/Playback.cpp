@@ -26,9 +26,14 @@ Playback::Playback(
 {
 }
 
+const TuneEntry& Playback::currentRow() const
+{
+    return state_.tunes[static_cast<std::size_t>(state_.tuneIndex)];
+}
+
 std::uint32_t Playback::currentFlags() const
 {
-    return tuneTable()[static_cast<std::size_t>(state_.tuneIndex)].flags | tuneBaseFlags;
+    return currentRow().flags | tuneBaseFlags;
 }
 
 void Playback::leaveHiddenMode()
@@ -79,7 +84,7 @@ void Playback::fillTuneTable()
 
 void Playback::loadTune()
 {
-    const TuneEntry& row = tuneTable()[static_cast<std::size_t>(state_.tuneIndex)];
+    const TuneEntry& row = currentRow();
     const std::string caption = std::string("tunes/") + row.fileName;
     // The library keeps its own copy, so the bytes go when this returns.
     const auto bytes = archive_.readEntry(row.fileName);
@@ -110,7 +115,7 @@ void Playback::stopTune()
 void Playback::nextTune()
 {
     leaveHiddenMode();
-    state_.tuneIndex = (state_.tuneIndex + 1) % tuneCount;
+    state_.tuneIndex = (state_.tuneIndex + 1) % static_cast<int>(state_.tunes.size());
     library_.BASS_Stop();
     freeTune();
     loadTune();
@@ -122,7 +127,7 @@ void Playback::previousTune()
     leaveHiddenMode();
     --state_.tuneIndex;
     if (state_.tuneIndex < 0)
-        state_.tuneIndex = tuneCount - 1;
+        state_.tuneIndex = static_cast<int>(state_.tunes.size()) - 1;
     library_.BASS_Stop();
     freeTune();
     loadTune();

@@ -14,7 +14,10 @@ namespace music {
 // The program-wide playback fields; the program keeps them in its state
 // record, other parts read `tuneIndex` and `moduleHandle`.
 struct PlaybackState {
-    int tuneIndex = 0; // the current row, 0..34
+    // The rows played: the built-in table unless the disk brings its own.
+    // Never empty; the index wraps at its count.
+    TuneRows tunes = tuneTable();
+    int tuneIndex = 0; // the current row, 0 to the count - 1
     bool bassInitialised = false; // set before the library is initialised, so a failure is not retried
     bool moduleLoaded = false; // a load was attempted and not yet freed (the handle may be 0)
     HMUSIC moduleHandle = 0; // 0 after a failed load
@@ -65,6 +68,7 @@ public:
     SoundLibraryCalls& library() { return library_; }
 
 private:
+    const TuneEntry& currentRow() const;
     // The flag word of the current row at load and play.
     std::uint32_t currentFlags() const;
 

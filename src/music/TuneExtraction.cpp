@@ -4,6 +4,7 @@
 #include "music/Playback.h"
 #include "resources/DataArchive.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -53,22 +54,28 @@ const char* extensionFor(std::string_view fileName)
     return ".xm";
 }
 
+std::string extractedFileName(const TuneEntry& row)
+{
+    std::string name = row.composer;
+    name += " - ";
+    name += row.title;
+    // The " - " and the extension keep the name from ever being "." or "..".
+    name += extensionFor(row.fileName);
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; }, '_');
+    return name;
+}
+
 void extractTunes(Playback& playback)
 {
     playback.library().BASS_Stop();
     playback.freeTune();
     ::mkdir(extractionDirectory, 0755); // that it may exist already is of no concern
-    for (const TuneEntry& row : tuneTable()) {
+    for (const TuneEntry& row : playback.state().tunes) {
         const auto bytes = playback.archive().readEntry(row.fileName);
         if (!bytes)
             continue;
-        std::string path = extractionDirectory;
-        path += '/';
-        path += row.composer;
-        path += " - ";
-        path += row.title;
-        path += extensionFor(row.fileName);
-        replaceFile(path, *bytes);
+        replaceFile(std::string(extractionDirectory) + '/' + extractedFileName(row), *bytes);
     }
 }
 

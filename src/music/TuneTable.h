@@ -1,8 +1,11 @@
-// The table of the disk's 35 tunes: archive entry, composer, title, flags.
+// The table of tunes: archive entry, composer, title, flags. The default disk
+// plays the program's built-in table of 35; a disk with its own "disk.ini"
+// plays that disk's rows instead (DiskTuneTable).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace music {
 
@@ -16,8 +19,11 @@ struct TuneEntry {
 inline constexpr int tuneCount = 35;
 using TuneTable = std::array<TuneEntry, tuneCount>;
 
-// The one table of the disk. The content generator writes the modules under
-// these names, so this is the single place where names, composers and titles live.
+// The rows the program plays, in play order: the built-in table or a disk's own.
+using TuneRows = std::span<const TuneEntry>;
+
+// The built-in table, generated from content/default-disk.ini; the composer
+// writes the default disk's modules under its names.
 const TuneTable& tuneTable();
 
 } // namespace music

@@ -66,3 +66,19 @@ wait_for_disk_end() {
   status=$?
   pid=""
 }
+
+# Minimises the window to the tray and brings it back in hidden mode with
+# three right clicks on the icon.
+open_hidden_mode() {
+  click_at 319 160
+  wait_for 50 is_unmapped "$window" || fail "window still mapped after minimise"
+  wait_for 50 xdotool search --name "$icon_name" || fail "no tray icon"
+  local icon
+  icon=$(xdotool search --name "$icon_name" | head -n1)
+  sleep 0.3
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$icon" 5 5 click 3
+    sleep 0.3
+  done
+  wait_for 50 is_viewable "$window" || fail "window not back after three right clicks"
+}

@@ -71,16 +71,7 @@ wait_for 50 is_viewable "$window" || fail "window not back after a left click"
 wait_for 50 sh -c "! xdotool search --name '$icon_name'" || fail "icon still there"
 
 step "three right clicks bring it back in hidden mode"
-click_at 319 160
-wait_for 50 is_unmapped "$window" || fail "window still mapped after the second minimise"
-wait_for 50 xdotool search --name "$icon_name" || fail "no tray icon the second time"
-icon=$(xdotool search --name "$icon_name" | head -n1)
-sleep 0.3
-for _ in 1 2 3; do
-  xdotool mousemove --window "$icon" 5 5 click 3
-  sleep 0.3
-done
-wait_for 50 is_viewable "$window" || fail "window not back after three right clicks"
+open_hidden_mode
 wait_for 100 noisy_panel || fail "no noise in the panel"
 music_at_hidden=$(frames "$music")
 wait_for 100 audio_after "$thx" 4410 || fail "no chip tune captured"

@@ -59,6 +59,37 @@ namespace {
             state.tuneIndex = row;
         }
 
+        // One next or previous from `from`: the held tune goes, `loadedRow`'s
+        // entry of the built-in table loads and plays with `flags`.
+        struct Step {
+            int from;
+            bool next;
+            int to;
+            std::uint32_t flags;
+            int loadedRow;
+        };
+        void step(const Step& test)
+        {
+            SCOPED_TRACE(testing::Message() << test.from << (test.next ? " next" : " previous"));
+            holdTune(test.from, 9);
+            {
+                InSequence order;
+                EXPECT_CALL(library, BASS_Stop());
+                EXPECT_CALL(library, BASS_Stop());
+                EXPECT_CALL(library, BASS_MusicFree(9));
+                expectLoad(library, test.loadedRow, test.flags, 10);
+                expectPlay(library, 10, test.flags);
+            }
+            if (test.next)
+                playback.nextTune();
+            else
+                playback.previousTune();
+            EXPECT_EQ(state.tuneIndex, test.to);
+            EXPECT_EQ(state.moduleHandle, 10u);
+            EXPECT_TRUE(state.moduleLoaded);
+            testing::Mock::VerifyAndClearExpectations(&library);
+        }
+
         StrictMock<MockSoundLibrary> library;
         NiceMock<MockPlaybackHost> host;
         Playback playback { state, archive, host, library };
@@ -92,43 +123,36 @@ namespace {
 
     TEST_F(PlaybackCalls, NextAndPreviousStepAroundTheTable)
     {
-        struct Case {
-            int from;
-            bool next;
-            int to;
-            std::uint32_t flags;
-        };
-        const Case cases[] = {
-            { 34, true, 0, stereoFlags },
-            { 0, false, 34, stereoFlags },
-            { 10, true, 11, stereoFlags },
-            { 4, true, 5, monoFlags },
-            { 6, false, 5, monoFlags },
-            { 23, true, 24, monoFlags },
-            { 25, false, 24, monoFlags },
-            { 24, true, 25, stereoFlags },
+        const Step steps[] = {
+            { 34, true, 0, stereoFlags, 0 },
+            { 0, false, 34, stereoFlags, 34 },
+            { 10, true, 11, stereoFlags, 11 },
+            { 4, true, 5, monoFlags, 5 },
+            { 6, false, 5, monoFlags, 5 },
+            { 23, true, 24, monoFlags, 24 },
+            { 25, false, 24, monoFlags, 24 },
+            { 24, true, 25, stereoFlags, 25 },
         };
         openDisk();
-        for (const Case& test : cases) {
-            SCOPED_TRACE(testing::Message() << test.from << (test.next ? " next" : " previous"));
-            holdTune(test.from, 9);
-            {
-                InSequence order;
-                EXPECT_CALL(library, BASS_Stop());
-                EXPECT_CALL(library, BASS_Stop());
-                EXPECT_CALL(library, BASS_MusicFree(9));
-                expectLoad(library, test.to, test.flags, 10);
-                expectPlay(library, 10, test.flags);
-            }
-            if (test.next)
-                playback.nextTune();
-            else
-                playback.previousTune();
-            EXPECT_EQ(state.tuneIndex, test.to);
-            EXPECT_EQ(state.moduleHandle, 10u);
-            EXPECT_TRUE(state.moduleLoaded);
-            testing::Mock::VerifyAndClearExpectations(&library);
-        }
+        for (const Step& test : steps)
+            step(test);
+    }
+
+    // A disk's own table: the index wraps at its count, rows load their own
+    // entries and flags. Rows 3, 5 (mono) and 7 of the built-in table stand in.
+    TEST_F(PlaybackCalls, NextAndPreviousWrapAtADisksOwnCount)
+    {
+        const TuneEntry rows[] = { tuneTable()[3], tuneTable()[5], tuneTable()[7] };
+        state.tunes = rows;
+        const Step steps[] = {
+            { 2, true, 0, stereoFlags, 3 },
+            { 0, false, 2, stereoFlags, 7 },
+            { 0, true, 1, monoFlags, 5 },
+            { 2, false, 1, monoFlags, 5 },
+        };
+        openDisk();
+        for (const Step& test : steps)
+            step(test);
     }
 
     TEST_F(PlaybackCalls, StopKeepsTheModuleAndPlayRestartsIt)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -126,6 +127,54 @@ namespace {
                 EXPECT_EQ(fileBytes(extractedPath(row)), musictest::tuneBytes(row));
         }
         EXPECT_EQ(entriesIn("elite"), 34u) << "no half-written files are left behind";
+    }
+
+    TEST(ExtractedFileName, BuiltInNamesAreUnchangedAndSlashesBecomeUnderscores)
+    {
+        for (const TuneEntry& row : tuneTable())
+            EXPECT_EQ(extractedFileName(row),
+                std::string(row.composer) + " - " + row.title + extensionFor(row.fileName));
+        const std::pair<TuneEntry, const char*> cases[] = {
+            { { "a.xm", "../..", "../../etc/passwd", 0 }, ".._.. - .._.._etc_passwd.xm" },
+            { { "a.it", "/", "/", 0 }, "_ - _.it" },
+            { { "a.mod", ".", ".", 0 }, ". - ..mod" },
+            { { "a.s3m", "..", "", 0 }, ".. - .s3m" },
+            { { "a.xm", "Sk\xC3\xA4rv", "x\\y", 0 }, "Sk\xC3\xA4rv - x\\y.xm" },
+        };
+        for (const auto& [row, name] : cases)
+            EXPECT_EQ(extractedFileName(row), name);
+    }
+
+    // Names from a disk of one's own: nothing is written outside "elite".
+    TEST_F(Extraction, HostileNamesStayInsideElite)
+    {
+        openDisk();
+        const TuneEntry rows[] = {
+            { tuneTable()[0].fileName, "..", "..", 0 },
+            { tuneTable()[1].fileName, "../../escape", "x", 0 },
+            { tuneTable()[2].fileName, "/tmp", "/abs", 0 },
+            { tuneTable()[3].fileName, "sub/dir", "../up", 0 },
+        };
+        state.tunes = rows;
+        EXPECT_CALL(library, BASS_Stop());
+        fs::create_directories("inner");
+        fs::current_path("inner");
+        extractTunes(playback);
+        fs::current_path("..");
+        std::vector<std::string> written;
+        for (const auto& item : fs::recursive_directory_iterator("."))
+            written.push_back(item.path().string());
+        std::sort(written.begin(), written.end());
+        const std::vector<std::string> expected = {
+            "./inner",
+            "./inner/elite",
+            "./inner/elite/.. - ...xm",
+            "./inner/elite/.._.._escape - x.it",
+            "./inner/elite/_tmp - _abs.xm",
+            "./inner/elite/sub_dir - .._up.xm",
+        };
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(fileBytes("inner/elite/_tmp - _abs.xm"), musictest::tuneBytes(2));
     }
 
     TEST_F(Extraction, WithoutAnElitePlaceNothingIsWrittenAndNothingBreaks)
