@@ -38,9 +38,9 @@ ticks=$(getconf CLK_TCK)
 
 cp "$build/content/data.bin" "$work/data.bin"
 "$build/tools/mkdisk/mkdisk" unpack "$work/data.bin" "$work/unpacked" >/dev/null
-# The first row of the tune table names the first tune's entry.
-first=$(grep -o '{ *"[^"]*\.\(xm\|it\|s3m\|mod\)"' "$source_dir/src/music/TuneTable.cpp" | head -n1 \
-  | sed 's/{ *"//; s/"$//')
+# The build's list of the default disk's module entries (NAME=PATH, in play
+# order, generated from content/default-disk.ini) names the first tune's entry.
+first=$(head -n1 "$build/content/music-entries.txt" | cut -d= -f1)
 module="$work/unpacked/$first"
 [ -f "$module" ] || { echo "first tune $first not found in the disk" >&2; exit 1; }
 
