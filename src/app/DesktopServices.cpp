@@ -41,10 +41,12 @@ platform::NowPlaying AppMediaControls::nowPlaying() const
         described_.track = track;
         if (chipTune) {
             described_.title = platform::windows1252ToUtf8(state_.hiddenTune.songTitle());
-        } else if (track >= 0 && track < music::tuneCount) {
-            const music::TuneEntry& row = music::tuneTable()[static_cast<std::size_t>(track)];
-            described_.title = platform::windows1252ToUtf8(row.title);
-            described_.artist = platform::windows1252ToUtf8(row.composer);
+        } else if (track >= 0 && static_cast<std::size_t>(track) < playback.tunes.size()) {
+            // The table's texts are UTF-8 already: the built-in ones are ASCII
+            // and a disk's own are checked to be UTF-8 when its disk.ini is read.
+            const music::TuneEntry& row = playback.tunes[static_cast<std::size_t>(track)];
+            described_.title = row.title;
+            described_.artist = row.composer;
             if (handle != 0)
                 described_.lengthMicroseconds
                     = std::llround(music::moduleLengthSeconds(handle) * microsecondsPerSecond);
