@@ -8,6 +8,7 @@
 #include "app/NotifyIcon.h"
 #include "app/OwnDisk.h"
 #include "music/Playback.h"
+#include "music/SoundLibrary.h"
 #include "platform/TrayIcon.h"
 #include "platform/WindowSystem.h"
 #include "resources/DataArchive.h"
@@ -29,10 +30,11 @@ inline constexpr int buttonCount = 6;
 using ProcessEnd = void (*)(int status);
 
 struct AppState {
-    // `hiddenTune` plays the hidden mode's chip tune; the program's runs on
-    // the program-wide synthesiser objects.
-    explicit AppState(thx::HiddenTune& chipTune)
+    // `chipTune` plays the hidden mode's chip tune and `library` the modules;
+    // the program's run on its program-wide synthesiser objects and sound library.
+    AppState(thx::HiddenTune& chipTune, music::SoundLibrary& library)
         : hiddenTune(chipTune)
+        , player(playback, archive, playbackHost, library)
     {
     }
     AppState(const AppState&) = delete;
@@ -45,7 +47,7 @@ struct AppState {
     visuals::Visuals visuals; // font, scroll text, meters, panel, extraction flag
     music::PlaybackState playback; // tuneIndex, module handle, library state
     AppPlaybackHost playbackHost { *this };
-    music::Playback player { playback, archive, playbackHost };
+    music::Playback player; // on the library given at construction
 
     bool hiddenMode = false;
     NOTIFYICONDATAA trayIcon {}; // uFlags 0 until playback first fills it

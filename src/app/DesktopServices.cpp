@@ -31,7 +31,7 @@ platform::NowPlaying AppMediaControls::nowPlaying() const
 {
     const music::PlaybackState& playback = state_.playback;
     const bool moduleSounds = playback.moduleLoaded
-        && music::BASS_ChannelIsActive(playback.moduleHandle) == music::BASS_ACTIVE_PLAYING;
+        && state_.player.library().BASS_ChannelIsActive(playback.moduleHandle) == music::BASS_ACTIVE_PLAYING;
     const bool chipTune = state_.hiddenTune.thxPlaying() && !moduleSounds;
     const int track = chipTune ? platform::NowPlaying::chipTune : playback.tuneIndex;
     const std::uint32_t handle = playback.moduleLoaded ? playback.moduleHandle : 0;
@@ -48,8 +48,8 @@ platform::NowPlaying AppMediaControls::nowPlaying() const
             described_.title = row.title;
             described_.artist = row.composer;
             if (handle != 0)
-                described_.lengthMicroseconds
-                    = std::llround(music::moduleLengthSeconds(handle) * microsecondsPerSecond);
+                described_.lengthMicroseconds = std::llround(
+                    state_.player.library().moduleLengthSeconds(handle) * microsecondsPerSecond);
         }
         describedHandle_ = handle;
         describedOnce_ = true;

@@ -43,7 +43,8 @@ void wireVisualsHooks(AppState& state)
     };
     hooks.hiddenMode = [&state] { return state.hiddenMode; };
     hooks.thxPlaying = [&state] { return state.hiddenTune.thxPlaying(); };
-    hooks.channelLevel = [&state] { return music::BASS_ChannelGetLevel(state.playback.moduleHandle); };
+    hooks.channelLevel
+        = [&state] { return state.player.library().BASS_ChannelGetLevel(state.playback.moduleHandle); };
     hooks.stopModuleSound = [&state] { state.player.library().BASS_Stop(); };
     hooks.startHiddenTune = [&state] { state.hiddenTune.startHiddenTune(state.archive); };
     hooks.extractTunes = [&state] { music::extractTunes(state.player); };

@@ -3,6 +3,7 @@
 #include "app/ProgramObjects.h"
 
 #include "app/AppState.h"
+#include "music/SoundLibrary.h"
 
 namespace app {
 
@@ -12,7 +13,7 @@ thx::HiddenTune hiddenTune { thxReplayer, waveOutStream };
 
 AppState& appState()
 {
-    static AppState state { hiddenTune };
+    static AppState state { hiddenTune, music::soundLibrary() };
     return state;
 }
 

@@ -19,8 +19,9 @@ extern thx::WaveOutStream waveOutStream;
 // Starts and stops the chip tune with the two; holds `thxPlaying`.
 extern thx::HiddenTune hiddenTune;
 
-// The program's one AppState, made on first use with the objects above. Only
-// the program's entry asks for it; everything else is handed it.
+// The program's one AppState, made on first use with the objects above and
+// the process-wide sound library. Only the program's entry asks for it;
+// everything else is handed it.
 AppState& appState();
 
 } // namespace app

@@ -18,7 +18,7 @@ namespace {
 } // namespace
 
 Playback::Playback(
-    PlaybackState& state, resources::DataArchive& archive, PlaybackHost& host, SoundLibraryCalls& library)
+    PlaybackState& state, resources::DataArchive& archive, PlaybackHost& host, SoundLibrary& library)
     : state_(state)
     , archive_(archive)
     , host_(host)

@@ -2,7 +2,7 @@
 // one module at a time.
 #pragma once
 
-#include "music/SoundLibraryCalls.h"
+#include "music/SoundLibrary.h"
 #include "music/TuneTable.h"
 
 namespace resources {
@@ -46,8 +46,8 @@ public:
 // archive, the host and the library; owns nothing.
 class Playback {
 public:
-    Playback(PlaybackState& state, resources::DataArchive& archive, PlaybackHost& host,
-        SoundLibraryCalls& library = soundLibrary());
+    Playback(
+        PlaybackState& state, resources::DataArchive& archive, PlaybackHost& host, SoundLibrary& library);
 
     // Button handlers (and, for playTune, the window-created event).
     void playTune(void* window);
@@ -65,7 +65,7 @@ public:
 
     PlaybackState& state() { return state_; }
     resources::DataArchive& archive() { return archive_; }
-    SoundLibraryCalls& library() { return library_; }
+    SoundLibrary& library() { return library_; }
 
 private:
     const TuneEntry& currentRow() const;
@@ -75,7 +75,7 @@ private:
     PlaybackState& state_;
     resources::DataArchive& archive_;
     PlaybackHost& host_;
-    SoundLibraryCalls& library_;
+    SoundLibrary& library_;
 };
 
 // The flags always given with a row's own: sensitive ramping and looping.

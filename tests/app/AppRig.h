@@ -5,6 +5,7 @@
 #include "../skin/FakeWindowSystem.h"
 
 #include "app/AppState.h"
+#include "music/SoundLibraryOpenMpt.h"
 #include "platform/TrayIcon.h"
 #include "skin/SkinWindow.h"
 #include "thx/HiddenTune.h"
@@ -96,13 +97,15 @@ public:
     TestApp(const TestApp&) = delete;
     TestApp& operator=(const TestApp&) = delete;
 
-    // The state's chip tune, on synthesiser objects of the test's own.
+    // The state's chip tune, on synthesiser objects of the test's own, and its
+    // sound library (never initialised: its calls do nothing).
     thx::ThxReplayer replayer;
     thx::WaveOutStream stream;
     thx::HiddenTune hiddenTune { replayer, stream };
+    music::SoundLibraryOpenMpt library;
     // Opaque white, 350 × 368; outlives the window that borrows it.
     std::vector<std::uint8_t> skin = std::vector<std::uint8_t>(skinWidth * skinHeight * 4, 255);
-    AppState state { hiddenTune };
+    AppState state { hiddenTune, library };
 
     RecordingWindowSystem* windowSystem = nullptr;
     FakeTray* tray = nullptr;

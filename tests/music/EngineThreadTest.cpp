@@ -2,6 +2,7 @@
 // call sequence captured through the WAV sink.
 #include "music/ModuleEngine.h"
 #include "music/SoundLibrary.h"
+#include "music/SoundLibraryOpenMpt.h"
 #include "support/FakeSink.h"
 #include "support/TestModules.h"
 #include "support/WavReader.h"
@@ -71,7 +72,6 @@ namespace {
             prefix_ = directory_ + "/capture";
             ::setenv("MUSICDISK_AUDIO", ("wav:" + prefix_).c_str(), 1);
         }
-        void TearDown() override { BASS_Free(); }
 
         std::string wavPath() const { return prefix_ + "-music.wav"; }
         std::size_t capturedFrames() const { return musictest::readWav(wavPath()).samples.size() / 2; }
@@ -84,11 +84,11 @@ namespace {
             ASSERT_GE(capturedFrames(), frames);
         }
         // Waits until the channel's level is non-zero.
-        static bool waitForLevel(HMUSIC handle)
+        bool waitForLevel(HMUSIC handle)
         {
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (std::chrono::steady_clock::now() < giveUp) {
-                if (BASS_ChannelGetLevel(handle) != 0)
+                if (library.BASS_ChannelGetLevel(handle) != 0)
                     return true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
@@ -97,29 +97,30 @@ namespace {
 
         std::string directory_;
         std::string prefix_;
+        SoundLibraryOpenMpt library; // the test's own, freed when the test ends
     };
 
     TEST_F(LibraryCapture, SoundAfterPlayAndSilenceAfterStop)
     {
-        ASSERT_NE(BASS_Init(-1, 44100, 16, 0), 0);
-        EXPECT_EQ(BASS_Init(-1, 44100, 16, 0), 0) << "already initialised";
+        ASSERT_NE(library.BASS_Init(-1, 44100, 16, 0), 0);
+        EXPECT_EQ(library.BASS_Init(-1, 44100, 16, 0), 0) << "already initialised";
         const auto module = musictest::makeTestModule(ModuleFormat::Mod);
         const HMUSIC handle
-            = BASS_MusicLoad(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), 6);
+            = library.BASS_MusicLoad(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), 6);
         ASSERT_NE(handle, 0u);
-        EXPECT_EQ(BASS_ChannelGetLevel(handle), 0u) << "loaded, not playing";
-        BASS_Start();
-        BASS_MusicSetPanSep(handle, 35);
-        BASS_MusicPlayEx(handle, 0, 6, 1);
+        EXPECT_EQ(library.BASS_ChannelGetLevel(handle), 0u) << "loaded, not playing";
+        library.BASS_Start();
+        library.BASS_MusicSetPanSep(handle, 35);
+        library.BASS_MusicPlayEx(handle, 0, 6, 1);
         EXPECT_TRUE(waitForLevel(handle)) << "the level rises once the sound is played";
         const std::size_t atStop = capturedFrames();
-        BASS_Stop();
-        EXPECT_EQ(BASS_ChannelGetLevel(handle), 0u);
+        library.BASS_Stop();
+        EXPECT_EQ(library.BASS_ChannelGetLevel(handle), 0u);
         waitForCapture(atStop + rate / 2);
-        EXPECT_EQ(BASS_ChannelGetLevel(handle + 1), 0u) << "unknown handle";
-        BASS_MusicFree(handle);
-        EXPECT_EQ(BASS_ChannelGetLevel(handle), 0u) << "freed handle";
-        BASS_Free(); // the capture is complete only once the render thread has ended
+        EXPECT_EQ(library.BASS_ChannelGetLevel(handle + 1), 0u) << "unknown handle";
+        library.BASS_MusicFree(handle);
+        EXPECT_EQ(library.BASS_ChannelGetLevel(handle), 0u) << "freed handle";
+        library.BASS_Free(); // the capture is complete only once the render thread has ended
 
         const auto capture = musictest::readWav(wavPath());
         ASSERT_TRUE(capture.valid);
@@ -134,16 +135,16 @@ namespace {
 
     TEST_F(LibraryCapture, MonoFlagGivesIdenticalChannels)
     {
-        ASSERT_NE(BASS_Init(-1, 44100, 16, 0), 0);
+        ASSERT_NE(library.BASS_Init(-1, 44100, 16, 0), 0);
         const auto module = musictest::makeTestModule(ModuleFormat::Xm);
         const std::uint32_t flags = 6 | BASS_MUSIC_MONO;
         const HMUSIC handle
-            = BASS_MusicLoad(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), flags);
-        BASS_Start();
-        BASS_MusicSetPanSep(handle, 35);
-        BASS_MusicPlayEx(handle, 0, flags, 1);
+            = library.BASS_MusicLoad(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), flags);
+        library.BASS_Start();
+        library.BASS_MusicSetPanSep(handle, 35);
+        library.BASS_MusicPlayEx(handle, 0, flags, 1);
         ASSERT_TRUE(waitForLevel(handle));
-        const std::uint32_t level = BASS_ChannelGetLevel(handle);
+        const std::uint32_t level = library.BASS_ChannelGetLevel(handle);
         EXPECT_EQ(level & 0xFFFFu, level >> 16);
         waitForCapture(rate / 2);
         const auto samples = musictest::readWav(wavPath()).samples;
@@ -157,18 +158,48 @@ namespace {
     {
         const auto module = musictest::makeTestModule(ModuleFormat::It);
         const auto length = static_cast<std::uint32_t>(module.size());
-        EXPECT_EQ(BASS_MusicLoad(1, module.data(), 0, length, 6), 0u) << "before BASS_Init";
-        ASSERT_NE(BASS_Init(-1, 44100, 16, 0), 0);
-        EXPECT_EQ(BASS_MusicLoad(1, module.data(), 0, 0, 6), 0u) << "no length";
-        EXPECT_EQ(BASS_MusicLoad(1, nullptr, 0, length, 6), 0u) << "no data";
-        EXPECT_EQ(BASS_MusicLoad(1, module.data(), 1, length - 1, 6), 0u) << "not at the module's start";
-        EXPECT_EQ(BASS_MusicLoad(0, (directory_ + "/missing.it").c_str(), 0, 0, 6), 0u) << "no such file";
-        EXPECT_EQ(BASS_MusicPlayEx(12345, 0, 6, 1), 0) << "unknown handle";
+        EXPECT_EQ(library.BASS_MusicLoad(1, module.data(), 0, length, 6), 0u) << "before BASS_Init";
+        ASSERT_NE(library.BASS_Init(-1, 44100, 16, 0), 0);
+        EXPECT_EQ(library.BASS_MusicLoad(1, module.data(), 0, 0, 6), 0u) << "no length";
+        EXPECT_EQ(library.BASS_MusicLoad(1, nullptr, 0, length, 6), 0u) << "no data";
+        EXPECT_EQ(library.BASS_MusicLoad(1, module.data(), 1, length - 1, 6), 0u)
+            << "not at the module's start";
+        EXPECT_EQ(library.BASS_MusicLoad(0, (directory_ + "/missing.it").c_str(), 0, 0, 6), 0u)
+            << "no such file";
+        EXPECT_EQ(library.BASS_MusicPlayEx(12345, 0, 6, 1), 0) << "unknown handle";
 
         const std::string path = directory_ + "/tune.it";
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(module.data()), length);
-        EXPECT_NE(BASS_MusicLoad(0, path.c_str(), 0, 0, 6), 0u) << "from a file";
-        EXPECT_NE(BASS_MusicLoad(1, module.data(), 0, length, 6), 0u) << "from memory";
+        EXPECT_NE(library.BASS_MusicLoad(0, path.c_str(), 0, 0, 6), 0u) << "from a file";
+        EXPECT_NE(library.BASS_MusicLoad(1, module.data(), 0, length, 6), 0u) << "from memory";
+    }
+
+    // The entry points reach the process-wide library: what one call does, the
+    // library's own methods see.
+    TEST_F(LibraryCapture, EntryPointsForwardToTheProcessWideLibrary)
+    {
+        SoundLibrary& shared = soundLibrary();
+        EXPECT_EQ(&shared, &soundLibrary());
+        ASSERT_NE(BASS_Init(-1, 44100, 16, 0), 0);
+        EXPECT_EQ(shared.BASS_Init(-1, 44100, 16, 0), 0) << "already initialised";
+        const auto module = musictest::makeTestModule(ModuleFormat::Mod);
+        const HMUSIC handle
+            = BASS_MusicLoad(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), 6);
+        ASSERT_NE(handle, 0u);
+        EXPECT_NE(BASS_Start(), 0);
+        EXPECT_NE(BASS_MusicSetPanSep(handle, 35), 0);
+        EXPECT_NE(BASS_MusicPlayEx(handle, 0, 6, 1), 0);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (BASS_ChannelGetLevel(handle) == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_NE(shared.BASS_ChannelGetLevel(handle), 0u);
+        EXPECT_NE(BASS_Stop(), 0);
+        EXPECT_EQ(BASS_ChannelGetLevel(handle), 0u);
+        BASS_MusicFree(handle);
+        EXPECT_EQ(shared.BASS_MusicPlayEx(handle, 0, 6, 1), 0) << "freed";
+        BASS_Free();
+        EXPECT_EQ(shared.BASS_Start(), 0) << "no longer initialised";
+        EXPECT_NE(library.BASS_Init(-1, 44100, 16, 0), 0) << "the test's own library is another";
     }
 
 } // namespace

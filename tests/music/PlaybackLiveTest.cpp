@@ -1,5 +1,5 @@
 // Playback control on the real library, heard through the WAV sink.
-#include "music/SoundLibrary.h"
+#include "music/SoundLibraryOpenMpt.h"
 #include "support/PlaybackFixture.h"
 #include "support/WavReader.h"
 
@@ -23,18 +23,13 @@ namespace {
                 + "/capture";
             ::setenv("MUSICDISK_AUDIO", ("wav:" + prefix_).c_str(), 1);
         }
-        void TearDown() override
-        {
-            BASS_Free();
-            PlaybackFixture::TearDown();
-        }
 
         // Whether the held tune is heard (its level rises) within a generous limit.
-        bool heard() const
+        bool heard()
         {
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (std::chrono::steady_clock::now() < giveUp) {
-                if (BASS_ChannelGetLevel(state.moduleHandle) != 0)
+                if (library.BASS_ChannelGetLevel(state.moduleHandle) != 0)
                     return true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
@@ -52,8 +47,9 @@ namespace {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
 
+        SoundLibraryOpenMpt library; // its own, freed (the capture completed) when the test ends
         PlaybackHost host;
-        Playback playback { state, archive, host };
+        Playback playback { state, archive, host, library };
         std::string prefix_;
     };
 
@@ -68,14 +64,14 @@ namespace {
         EXPECT_EQ(state.moduleHandle, 0u);
         const musictest::MessageBoxes expected = { { "VAFAAN", "tunes/copper_lanes.it" } };
         EXPECT_EQ(boxes, expected);
-        EXPECT_EQ(BASS_ChannelGetLevel(state.moduleHandle), 0u);
+        EXPECT_EQ(library.BASS_ChannelGetLevel(state.moduleHandle), 0u);
 
         playback.nextTune();
         EXPECT_EQ(state.tuneIndex, 2);
         EXPECT_TRUE(heard()) << "the row after the missing one plays";
 
         playback.stopTune();
-        EXPECT_EQ(BASS_ChannelGetLevel(state.moduleHandle), 0u);
+        EXPECT_EQ(library.BASS_ChannelGetLevel(state.moduleHandle), 0u);
         playback.nextTune();
         EXPECT_EQ(state.tuneIndex, 3);
         EXPECT_TRUE(heard()) << "next while stopped plays";
@@ -100,7 +96,7 @@ namespace {
         playback.playTune(nullptr);
         ASSERT_TRUE(heard());
         waitForMoreCapture(rate);
-        BASS_Free();
+        library.BASS_Free();
 
         const auto capture = musictest::readWav(prefix_ + "-music.wav");
         ASSERT_TRUE(capture.valid);

@@ -14,9 +14,10 @@
 
 namespace musictest {
 
-class MockSoundLibrary : public music::SoundLibraryCalls {
+class MockSoundLibrary : public music::SoundLibrary {
 public:
     MOCK_METHOD(int, BASS_Init, (int, std::uint32_t, std::uint32_t, music::WindowHandle), (override));
+    MOCK_METHOD(void, BASS_Free, (), (override));
     MOCK_METHOD(music::HMUSIC, BASS_MusicLoad,
         (int, const void*, std::uint32_t, std::uint32_t, std::uint32_t), (override));
     MOCK_METHOD(int, BASS_Start, (), (override));
@@ -24,6 +25,9 @@ public:
     MOCK_METHOD(int, BASS_MusicSetPanSep, (music::HMUSIC, std::uint32_t), (override));
     MOCK_METHOD(int, BASS_MusicPlayEx, (music::HMUSIC, std::uint32_t, std::uint32_t, int), (override));
     MOCK_METHOD(void, BASS_MusicFree, (music::HMUSIC), (override));
+    MOCK_METHOD(std::uint32_t, BASS_ChannelGetLevel, (std::uint32_t), (override));
+    MOCK_METHOD(std::uint32_t, BASS_ChannelIsActive, (std::uint32_t), (override));
+    MOCK_METHOD(double, moduleLengthSeconds, (music::HMUSIC), (override));
 };
 
 class MockPlaybackHost : public music::PlaybackHost {
