@@ -43,15 +43,15 @@ namespace {
         (void)setpriority(PRIO_PROCESS, threadId, current - niceStepAboveNormal);
     }
 
-    bool succeeded(platform::DeviceResult result)
+    bool succeeded(DeviceResult result)
     {
-        return result == platform::DeviceResult::success;
+        return result == DeviceResult::success;
     }
 
 } // namespace
 
-WaveOutStream::WaveOutStream(platform::SinkOpener opener)
-    : device_(opener ? std::move(opener) : platform::SinkOpener(openDefaultSink))
+WaveOutStream::WaveOutStream(SinkOpener opener)
+    : device_(opener ? std::move(opener) : SinkOpener(openDefaultSink))
 {
 }
 
@@ -93,7 +93,7 @@ bool WaveOutStream::openDevice(int rate, int bits, int blockFrames, int count, f
             return false;
         block.header.data = block.data.get();
         block.header.length = blockBytes_;
-        block.header.flags.store(platform::blockDone, std::memory_order_release);
+        block.header.flags.store(blockDone, std::memory_order_release);
         block.header.loops = 0;
         block.prepared = false;
     }
@@ -112,7 +112,7 @@ bool WaveOutStream::closeDevice()
     const auto pollTime = std::chrono::milliseconds(millisecondsPerFrame);
     for (int i = 0; i < blockCount_; ++i) {
         const Block& block = blocks_[static_cast<std::size_t>(i)];
-        while (block.data && !(block.header.flags.load(std::memory_order_acquire) & platform::blockDone))
+        while (block.data && !(block.header.flags.load(std::memory_order_acquire) & blockDone))
             std::this_thread::sleep_for(pollTime);
     }
     for (int i = 0; i < blockCount_; ++i) {
@@ -186,7 +186,7 @@ void WaveOutStream::feedBlocks()
 {
     for (int i = 0; i < blockCount_; ++i) {
         Block& block = blocks_[static_cast<std::size_t>(i)];
-        if (!(block.header.flags.load(std::memory_order_acquire) & platform::blockDone))
+        if (!(block.header.flags.load(std::memory_order_acquire) & blockDone))
             continue;
         if (block.prepared) {
             device_.unprepare(block.header);
@@ -213,7 +213,7 @@ void WaveOutStream::writeBlock(int index)
     // back at once so that the next pass renders it again and closing does
     // not wait for it forever.
     if (!succeeded(device_.write(block.header)))
-        block.header.flags.fetch_or(platform::blockDone, std::memory_order_release);
+        block.header.flags.fetch_or(blockDone, std::memory_order_release);
 }
 
 bool WaveOutStream::attach(ThxReplayer* attached)

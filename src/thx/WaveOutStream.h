@@ -2,7 +2,7 @@
 // thread of its own that renders a block whenever the device has played one.
 #pragma once
 
-#include "platform/audio/BlockQueueDevice.h"
+#include "thx/BlockQueueDevice.h"
 #include "thx/MixingOutput.h"
 
 #include <array>
@@ -27,7 +27,7 @@ class WaveOutStream : public MixingOutput {
 public:
     // `opener` makes the sink the device plays through; by default the one
     // MUSICDISK_AUDIO chooses, under the stream name "thx".
-    explicit WaveOutStream(platform::SinkOpener opener = {});
+    explicit WaveOutStream(SinkOpener opener = {});
     // Ends the feeder thread, then closes the device.
     ~WaveOutStream() override;
 
@@ -68,7 +68,7 @@ public:
     // The device word setVolume sends for `volume`.
     static std::uint32_t deviceVolume(int volume);
 
-    const platform::BlockQueueDevice& device() const { return device_; }
+    const BlockQueueDevice& device() const { return device_; }
     int blockCount() const { return blockCount_; }
     std::uint32_t bytesPerBlock() const { return blockBytes_; }
     bool threadRunning() const { return feeder_.joinable(); }
@@ -81,13 +81,13 @@ public:
 private:
     struct Block {
         std::unique_ptr<std::uint8_t[]> data;
-        platform::BlockHeader header;
+        BlockHeader header;
         bool prepared = false; // prepared on the device; feeder thread while mixing
     };
 
     void freeBlocks();
 
-    platform::BlockQueueDevice device_;
+    BlockQueueDevice device_;
     std::array<Block, maxStreamBlocks> blocks_ {};
     int blockCount_ = 0;
     std::uint32_t blockBytes_ = 0;

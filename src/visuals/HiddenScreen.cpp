@@ -41,15 +41,18 @@ namespace {
 
 } // namespace
 
+void startHiddenTuneUnlessPlaying(const VisualsHooks& hooks)
+{
+    if (hooks.thxPlaying && hooks.thxPlaying())
+        return;
+    if (hooks.stopModuleSound)
+        hooks.stopModuleSound();
+    if (hooks.startHiddenTune)
+        hooks.startHiddenTune();
+}
+
 void drawHiddenScreen(Visuals& visuals)
 {
-    const VisualsHooks& hooks = visuals.hooks;
-    if (!(hooks.thxPlaying && hooks.thxPlaying())) {
-        if (hooks.stopModuleSound)
-            hooks.stopModuleSound();
-        if (hooks.startHiddenTune)
-            hooks.startHiddenTune();
-    }
     resources::Pixmap panel = visuals.panel.backPanelPixmap;
     if (panel == nullptr)
         return;

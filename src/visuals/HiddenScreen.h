@@ -12,8 +12,10 @@ inline constexpr const char* hiddenTitleText = "HIDDENPART!!";
 inline constexpr const char* hiddenPressText = "PRESS THIS WINDOW";
 inline constexpr const char* hiddenExtractText = "2EXTRACT TUNES!";
 
-// The hidden branch of the panel's frame. Starts the chip tune (after stopping
-// the module output) unless it plays already, fills the panel with grey noise
+// The sound of the hidden mode, first step of the panel's hidden frame: unless
+// the chip tune plays already, stops the module output and starts it.
+void startHiddenTuneUnlessPlaying(const VisualsHooks& hooks);
+// The drawing of the panel's hidden frame: fills the panel with grey noise
 // from the Visuals' own generator and draws the three texts, coloured from
 // the same generator, at positions that follow the figure's offset.
 void drawHiddenScreen(Visuals& visuals);

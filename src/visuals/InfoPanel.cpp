@@ -341,6 +341,7 @@ void updateInfoPanel(void* argument, std::uint32_t)
     refreshBackPanel(panel);
     if (hidden) {
         panel.panelDrawn.reset();
+        startHiddenTuneUnlessPlaying(visuals.hooks);
         drawHiddenScreen(visuals);
     } else if (panel.backPanelPixmap != nullptr) {
         drawNames(visuals);

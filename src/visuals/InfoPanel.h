@@ -56,8 +56,9 @@ void maskFigureAndTitle(resources::Pixmap panel, resources::Pixmap background, r
 void drawScrollStrip(Visuals& visuals);
 
 // Per-frame handler of the scroll strip (widget event 7); argument: the Visuals
-// record. Redraws the strip and the back panel (or the hidden screen in hidden
-// mode) from the clock and marks both widgets dirty.
+// record. Redraws the strip and the back panel from the clock; in hidden mode
+// the back panel's part first starts the chip tune (unless it plays) and then
+// draws the hidden screen. Marks both widgets dirty.
 void updateInfoPanel(void* visuals, std::uint32_t time);
 
 } // namespace visuals

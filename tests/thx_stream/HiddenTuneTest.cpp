@@ -3,7 +3,7 @@
 // with the stop.
 #include "StreamFixtures.h"
 
-#include "../audio_device/RecordingSink.h"
+#include "RecordingSink.h"
 
 #include "thx/HiddenTune.h"
 

@@ -3,7 +3,7 @@
 // starting and stopping the thread.
 #include "StreamFixtures.h"
 
-#include "../audio_device/RecordingSink.h"
+#include "RecordingSink.h"
 
 #include "thx/WaveOutStream.h"
 
@@ -86,7 +86,7 @@ namespace {
         ASSERT_TRUE(stream.openDevice(44100, 16, 2, 4, 1.0f));
         EXPECT_TRUE(stream.setVolume(64));
         std::uint32_t word = 0;
-        ASSERT_EQ(stream.device().getVolume(word), platform::DeviceResult::success);
+        ASSERT_EQ(stream.device().getVolume(word), thx::DeviceResult::success);
         EXPECT_EQ(word, 0xFC00FC00u);
         EXPECT_EQ(stream.pause(), 0);
         EXPECT_TRUE(stream.restart());

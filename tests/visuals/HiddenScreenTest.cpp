@@ -165,6 +165,12 @@ namespace {
         playing.thxPlaying = true;
         playing.frameAt(0);
         EXPECT_EQ(playing.calls, "");
+
+        // The sound is the frame handler's business, not the drawing's.
+        PanelRig drawnOnly;
+        drawnOnly.hidden = true;
+        drawHiddenScreen(drawnOnly.visuals);
+        EXPECT_EQ(drawnOnly.calls, "");
     }
 
     TEST(HiddenScreen, ReplacesComposerTitleAndFigure)

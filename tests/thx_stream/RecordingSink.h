@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/audio/AudioSink.h"
-#include "platform/audio/BlockQueueDevice.h"
+#include "thx/BlockQueueDevice.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -95,7 +95,7 @@ private:
     std::uint64_t written_ = 0;
 };
 
-inline platform::SinkOpener recordingOpener(std::shared_ptr<SinkRecord> record)
+inline thx::SinkOpener recordingOpener(std::shared_ptr<SinkRecord> record)
 {
     return [record](const platform::AudioFormat& format) -> std::unique_ptr<platform::AudioSink> {
         auto sink = std::make_unique<RecordingSink>(record);

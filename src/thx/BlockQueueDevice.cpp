@@ -1,5 +1,5 @@
 // The block-queue output device and its playing thread.
-#include "platform/audio/BlockQueueDevice.h"
+#include "thx/BlockQueueDevice.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <span>
 #include <system_error>
 
-namespace platform {
+namespace thx {
 
 namespace {
 
@@ -15,7 +15,7 @@ namespace {
     constexpr std::uint32_t fullVolume = 0xFFFF;
     constexpr int eightBitMiddle = 128;
 
-    bool formatIsPlayable(const AudioFormat& format)
+    bool formatIsPlayable(const platform::AudioFormat& format)
     {
         return format.sampleRate > 0 && (format.channels == 1 || format.channels == 2)
             && (format.bitsPerSample == 8 || format.bitsPerSample == 16);
@@ -39,7 +39,7 @@ BlockQueueDevice::~BlockQueueDevice()
     close();
 }
 
-DeviceResult BlockQueueDevice::open(const AudioFormat& format)
+DeviceResult BlockQueueDevice::open(const platform::AudioFormat& format)
 {
     {
         std::lock_guard lock(mutex_);
@@ -48,7 +48,7 @@ DeviceResult BlockQueueDevice::open(const AudioFormat& format)
     }
     if (!formatIsPlayable(format))
         return DeviceResult::badFormat;
-    std::unique_ptr<AudioSink> sink = opener_ ? opener_(format) : nullptr;
+    std::unique_ptr<platform::AudioSink> sink = opener_ ? opener_(format) : nullptr;
     if (!sink)
         return DeviceResult::noDevice;
 
@@ -319,4 +319,4 @@ void BlockQueueDevice::playLoop()
     }
 }
 
-} // namespace platform
+} // namespace thx

@@ -1,5 +1,6 @@
-// BlockQueueDevice: an output device that plays caller-owned blocks of PCM in
-// the order they were queued, through an audio sink, on a thread of its own.
+// BlockQueueDevice: the synthesiser's output device, which plays caller-owned
+// blocks of PCM in the order they were queued, through an audio sink, on a
+// thread of its own.
 #pragma once
 
 #include "platform/audio/AudioSink.h"
@@ -15,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-namespace platform {
+namespace thx {
 
 // Bits of BlockHeader::flags.
 inline constexpr std::uint32_t blockDone = 0x1; // played, or dropped by reset; the owner may refill it
@@ -46,7 +47,7 @@ enum class DeviceResult : int {
 };
 
 // Makes and opens the sink the device plays through; null when none can be opened.
-using SinkOpener = std::function<std::unique_ptr<AudioSink>(const AudioFormat&)>;
+using SinkOpener = std::function<std::unique_ptr<platform::AudioSink>(const platform::AudioFormat&)>;
 
 // Owns the sink and a device thread that takes queued blocks in order, scales
 // them by the volume, hands them to the sink and marks each done once the sink
@@ -65,7 +66,7 @@ public:
     BlockQueueDevice(const BlockQueueDevice&) = delete;
     BlockQueueDevice& operator=(const BlockQueueDevice&) = delete;
 
-    DeviceResult open(const AudioFormat& format);
+    DeviceResult open(const platform::AudioFormat& format);
     DeviceResult prepare(BlockHeader& block);
     // Refused while the block is queued.
     DeviceResult unprepare(BlockHeader& block);
@@ -101,8 +102,8 @@ private:
     void scaleInto(const std::uint8_t* data, std::size_t bytes);
 
     SinkOpener opener_;
-    std::unique_ptr<AudioSink> sink_;
-    AudioFormat format_ {};
+    std::unique_ptr<platform::AudioSink> sink_;
+    platform::AudioFormat format_ {};
     std::thread thread_;
 
     mutable std::mutex mutex_;
@@ -122,4 +123,4 @@ private:
     std::vector<std::uint8_t> silence_;
 };
 
-} // namespace platform
+} // namespace thx

@@ -2,23 +2,23 @@
 // reset, pause and restart, the volume gain and closing.
 #include "RecordingSink.h"
 
-#include "platform/audio/BlockQueueDevice.h"
+#include "thx/BlockQueueDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-namespace platform {
+namespace thx {
 namespace {
 
     using testsupport::eventually;
     using testsupport::recordingOpener;
     using testsupport::SinkRecord;
 
-    AudioFormat monoFormat(int bits = 16)
+    platform::AudioFormat monoFormat(int bits = 16)
     {
-        AudioFormat format;
+        platform::AudioFormat format;
         format.sampleRate = 44100;
         format.channels = 1;
         format.bitsPerSample = bits;
@@ -65,17 +65,19 @@ namespace {
         for (const Case bad : { Case { 0, 1, 16 }, Case { 44100, 0, 16 }, Case { 44100, 3, 16 },
                  Case { 44100, 1, 24 }, Case { 44100, 1, 0 }, Case { -8000, 1, 8 } }) {
             int opens = 0;
-            BlockQueueDevice device([&opens](const AudioFormat&) -> std::unique_ptr<AudioSink> {
-                ++opens;
-                return nullptr;
-            });
-            AudioFormat format { bad.rate, bad.channels, bad.bits };
+            BlockQueueDevice device(
+                [&opens](const platform::AudioFormat&) -> std::unique_ptr<platform::AudioSink> {
+                    ++opens;
+                    return nullptr;
+                });
+            platform::AudioFormat format { bad.rate, bad.channels, bad.bits };
             EXPECT_EQ(device.open(format), DeviceResult::badFormat)
                 << bad.rate << " " << bad.channels << " " << bad.bits;
             EXPECT_EQ(opens, 0);
             EXPECT_FALSE(device.isOpen());
         }
-        BlockQueueDevice noSink([](const AudioFormat&) { return std::unique_ptr<AudioSink>(); });
+        BlockQueueDevice noSink(
+            [](const platform::AudioFormat&) { return std::unique_ptr<platform::AudioSink>(); });
         EXPECT_EQ(noSink.open(monoFormat()), DeviceResult::noDevice);
         EXPECT_FALSE(noSink.isOpen());
     }
@@ -236,7 +238,7 @@ namespace {
         for (const Case& c : cases) {
             auto caseRecord = std::make_shared<SinkRecord>();
             BlockQueueDevice caseDevice { recordingOpener(caseRecord) };
-            AudioFormat format { 44100, c.channels, c.bits };
+            platform::AudioFormat format { 44100, c.channels, c.bits };
             ASSERT_EQ(caseDevice.open(format), DeviceResult::success);
             ASSERT_EQ(caseDevice.setVolume(c.volume), DeviceResult::success);
             std::uint32_t volume = 0;
@@ -265,4 +267,4 @@ namespace {
     }
 
 } // namespace
-} // namespace platform
+} // namespace thx
