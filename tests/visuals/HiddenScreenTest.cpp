@@ -218,7 +218,8 @@ namespace {
     {
         PanelRig rig;
         rig.visuals.panel.backPanelPixmap = nullptr;
-        drawHiddenScreen(rig.visuals);
+        rig.hidden = true;
+        rig.frameAt(0);
         EXPECT_EQ(rig.calls, "stop start ");
     }
 
