@@ -68,9 +68,9 @@ bool WaveOutStream::openDevice(int rate, int bits, int blockFrames, int count, f
         return false;
     if (device_.isOpen() && !closeDevice())
         return false;
+    stopMixing();
     blockCount_ = count;
     framesPerBlock = blockFrames;
-    mixing = false;
     if (!configure(rate, bits, blockFrames, boostFactor))
         return false;
 
@@ -102,11 +102,11 @@ bool WaveOutStream::openDevice(int rate, int bits, int blockFrames, int count, f
 
 bool WaveOutStream::closeDevice()
 {
+    stopMixing();
     if (!device_.isOpen()) {
         freeBlocks();
         return true;
     }
-    mixing = false;
     if (!succeeded(device_.reset()))
         return false;
     const auto pollTime = std::chrono::milliseconds(millisecondsPerFrame);
@@ -184,7 +184,11 @@ void WaveOutStream::feedLoop()
 
 void WaveOutStream::feedBlocks()
 {
-    for (int i = 0; i < blockCount_; ++i) {
+    const std::lock_guard pass(passMutex_);
+    // A reset may come at any moment; it waits for this pass, which stops at
+    // the next block. The flag is read first: the blocks are not the feeder's
+    // without it.
+    for (int i = 0; mixing && i < blockCount_; ++i) {
         Block& block = blocks_[static_cast<std::size_t>(i)];
         if (!(block.header.flags.load(std::memory_order_acquire) & blockDone))
             continue;
@@ -227,8 +231,15 @@ bool WaveOutStream::attach(ThxReplayer* attached)
 
 bool WaveOutStream::reset()
 {
-    mixing = false;
+    stopMixing();
     return succeeded(device_.reset());
+}
+
+void WaveOutStream::stopMixing()
+{
+    mixing = false;
+    // Taking the pass lock waits for a pass in progress; later passes see the flag.
+    const std::lock_guard pass(passMutex_);
 }
 
 int WaveOutStream::pause()

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace thx {
@@ -22,7 +23,9 @@ constexpr int maxStreamBlocks = 32;
 // thread (the window thread); the feeder thread runs feedLoop. The two share
 // `mixing` and `stopRequest`, both atomic, and the device's block flags. The
 // replayer, the mixing buffer and the blocks belong to the feeder thread while
-// `mixing` is set and to the control thread otherwise.
+// a pass over the blocks is in progress (one starts only while `mixing` is
+// set) and to the control thread otherwise: every call that clears `mixing`
+// waits for a running pass to end before it goes on.
 class WaveOutStream : public MixingOutput {
 public:
     // `opener` makes the sink the device plays through; by default the one
@@ -38,7 +41,8 @@ public:
     // mixer refuses, a device that cannot be opened or memory that cannot be had.
     bool openDevice(int rate, int bits, int framesPerBlock, int blockCount, float boost);
     // Resets and closes the device and frees the blocks. False at the first
-    // refused step. Waits for the device to give every block back.
+    // refused step. Waits for a running pass to end and for the device to
+    // give every block back.
     bool closeDevice();
 
     bool release() override { return closeDevice(); }
@@ -48,9 +52,11 @@ public:
     // Asks the feeder thread to end and waits, polling, until it has; at once
     // when no thread is running.
     bool stopThread() override;
-    // Resets, then starts mixing `attached`. False for no replayer or a failed reset.
+    // Resets, then starts mixing `attached`. False for no replayer or a failed
+    // reset (mixing then stays off).
     bool attach(ThxReplayer* attached) override;
-    // Stops mixing and drops what the device has queued.
+    // Stops mixing, waits until no pass is in progress, then drops what the
+    // device has queued: no block is queued after it returns until the next attach.
     bool reset() override;
     // The device's own result code: 0 on success.
     int pause() override;
@@ -59,7 +65,9 @@ public:
     bool setVolume(int volume) override;
     int unsupported(int, int) override { return 0; }
 
-    // The feeder thread's body and one pass over the blocks; public for tests.
+    // The feeder thread's body and one pass over the blocks, which renders and
+    // queues every block the device has given back, checking `mixing` before
+    // each; public for tests.
     void feedLoop();
     void feedBlocks();
     // Converts the mixing buffer into block `index` and queues it.
@@ -86,11 +94,14 @@ private:
     };
 
     void freeBlocks();
+    // Clears `mixing` and returns once no pass is in progress.
+    void stopMixing();
 
     BlockQueueDevice device_;
     std::array<Block, maxStreamBlocks> blocks_ {};
     int blockCount_ = 0;
     std::uint32_t blockBytes_ = 0;
+    std::mutex passMutex_; // held by feedBlocks for a whole pass
     std::atomic<bool> stopRequest_ { false };
     std::atomic<std::int64_t> feederCpuNanoseconds_ { 0 };
     std::thread feeder_;

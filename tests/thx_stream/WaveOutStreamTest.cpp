@@ -1,6 +1,6 @@
 // WaveOutStream: opening the device, the feeder thread's first pass, the
-// bytes the device is handed against the offline renderer, volume words and
-// starting and stopping the thread.
+// bytes the device is handed against the offline renderer, volume words,
+// starting and stopping the thread, and resets racing the feeder.
 #include "StreamFixtures.h"
 
 #include "RecordingSink.h"
@@ -144,6 +144,36 @@ namespace {
         EXPECT_NE(sequencerState(*reference), sequencerState(*replayer));
         reference->playFrame();
         EXPECT_EQ(sequencerState(*reference), sequencerState(*replayer));
+    }
+
+    TEST(WaveOutStream, NoBlockIsQueuedAfterAResetReturnsWhileTheFeederRuns)
+    {
+        // The sink takes every block at once, so each pass of the feeder
+        // renders all 32 blocks; the resets land in the middle of passes.
+        constexpr int rounds = 60;
+        auto record = std::make_shared<SinkRecord>();
+        auto first = testing::startSong(testing::streamSong());
+        auto second = testing::startSong(testing::streamSong());
+        WaveOutStream stream(recordingOpener(record));
+        ASSERT_TRUE(stream.openDevice(44100, 16, 1, maxStreamBlocks, 1.0f));
+        ASSERT_TRUE(stream.startThread());
+        for (int round = 0; round < rounds; ++round) {
+            const std::uint64_t before = stream.device().blocksWritten();
+            // Attaching the other replayer hands it to the feeder; a pass still
+            // running on the old one would race with it.
+            ASSERT_TRUE(stream.attach(round % 2 == 0 ? first.get() : second.get()));
+            ASSERT_TRUE(eventually([&] { return stream.device().blocksWritten() > before; }));
+            std::this_thread::sleep_for(std::chrono::microseconds(50 * (round % 4)));
+            ASSERT_TRUE(stream.reset());
+            const std::uint64_t afterReset = stream.device().blocksWritten();
+            EXPECT_EQ(stream.device().queuedBlocks(), 0u) << "round " << round;
+            // Long enough for a pass that had gone on to queue more.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EXPECT_EQ(stream.device().blocksWritten(), afterReset) << "round " << round;
+            EXPECT_EQ(stream.device().queuedBlocks(), 0u) << "round " << round;
+        }
+        EXPECT_TRUE(stream.stopThread());
+        EXPECT_TRUE(stream.closeDevice());
     }
 
     int runThxrender(const fs::path& song, const fs::path& wav, double seconds)
