@@ -1,11 +1,14 @@
-// The ALSA sink against a file-backed default device, and its fallback.
+// The ALSA sink against a file-backed default device, devices that never
+// block, and its fallback.
 #include "platform/audio/alsa/AudioSinkAlsa.h"
 #include "platform/audio/AudioSinkFactory.h"
 #include "platform/audio/AudioSinkNull.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <alsa/asoundlib.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -57,6 +60,43 @@ namespace {
         std::int16_t second = 0;
         std::memcpy(&second, bytes.data() + dataStart + 2, 2);
         EXPECT_EQ(second, 7);
+    }
+
+    // Devices that take every write at once: the sink keeps real time itself,
+    // so writing a stretch of sound takes at least that stretch less one
+    // buffer (a lower bound only: a busy machine makes it longer, not shorter).
+    TEST(AudioSinkAlsa, DeviceThatNeverBlocksIsHeldToRealTime)
+    {
+        const struct {
+            const char* name;
+            const char* configuration;
+        } cases[] = {
+            { "null plugin", "pcm.!default { type null }\n" },
+            { "file plugin into /dev/null",
+                "pcm.!default { type file; slave.pcm \"null\"; file \"/dev/null\"; format \"raw\" }\n" },
+        };
+        constexpr int blocks = 15; // 40 ms each
+        constexpr std::size_t blockFrames = 1764;
+        const std::vector<std::int16_t> block(blockFrames * 2);
+        for (const auto& testCase : cases) {
+            SCOPED_TRACE(testCase.name);
+            homeWithAsoundrc(testCase.configuration);
+            testing::internal::CaptureStderr();
+            auto sink = openAudioSink({ AudioBackend::Alsa, {} }, "music", { 44100, 2, 16 });
+            ASSERT_NE(dynamic_cast<AudioSinkAlsa*>(sink.get()), nullptr);
+            const auto start = std::chrono::steady_clock::now();
+            for (int index = 0; index < blocks; ++index) {
+                sink->write(std::as_bytes(std::span(block)));
+                EXPECT_LE(sink->framesPlayed(), (index + 1) * blockFrames);
+            }
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            sink->close();
+            const std::string errors = testing::internal::GetCapturedStderr();
+            snd_config_update_free_global();
+            // 600 ms written; the device buffer is about 100 ms.
+            EXPECT_GE(elapsed, std::chrono::milliseconds(600 - 150));
+            EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        }
     }
 
     TEST(AudioSinkAlsa, MissingDeviceGivesOneLineAndTheNullSink)

@@ -32,9 +32,14 @@ namespace {
             WaveOutStream stream;
             HiddenTune tune(replayer, stream);
             tune.startHiddenTune(*archive);
-            // The file device does not pace: a few passes give well over a second.
+            // The file device takes sound at once; the sink keeps real time, so
+            // 40 blocks (1.6 s) arrive in about that long.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (stream.device().blocksWritten() < 40 && std::chrono::steady_clock::now() < deadline)
+            const auto enough = [&] {
+                std::error_code error;
+                return fs::file_size(out, error) > 44u + 40u * 3528u && !error;
+            };
+            while (!enough() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             tune.stopHiddenTune();
             EXPECT_EQ(stream.device().queuedBlocks(), 0u);

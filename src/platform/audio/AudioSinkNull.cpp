@@ -16,7 +16,7 @@ void AudioSinkNull::write(std::span<const std::byte> frames)
     const std::size_t frameBytes = format_.bytesPerFrame();
     if (frameBytes == 0)
         return;
-    pacer_.addAndWait(frames.size() / frameBytes);
+    (void)pacer_.addAndWait(frames.size() / frameBytes);
 }
 
 } // namespace platform

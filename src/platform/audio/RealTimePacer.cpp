@@ -24,7 +24,7 @@ std::uint64_t RealTimePacer::playedAt(Clock::time_point now) const
     return std::min(framesWritten_, baseFrame_ + elapsedFrames);
 }
 
-void RealTimePacer::addAndWait(std::uint64_t frames)
+bool RealTimePacer::addAndWait(std::uint64_t frames, std::optional<std::uint64_t> devicePlayed)
 {
     Clock::time_point wakeTime;
     {
@@ -36,19 +36,33 @@ void RealTimePacer::addAndWait(std::uint64_t frames)
             baseTime_ = now;
         }
         framesWritten_ += frames;
+        if (devicePlayed) {
+            baseFrame_ = std::min(*devicePlayed, framesWritten_);
+            baseTime_ = now;
+        }
         if (framesWritten_ - baseFrame_ <= latencyFrames_)
-            return;
+            return false;
         const std::uint64_t framesToPlay = framesWritten_ - latencyFrames_ - baseFrame_;
         wakeTime = baseTime_
             + std::chrono::microseconds(framesToPlay * 1'000'000u / static_cast<std::uint64_t>(sampleRate_));
     }
+    if (wakeTime <= Clock::now())
+        return false;
     std::this_thread::sleep_until(wakeTime);
+    return true;
 }
 
 std::uint64_t RealTimePacer::framesPlayed() const
 {
     std::lock_guard lock(mutex_);
     return playedAt(Clock::now());
+}
+
+void RealTimePacer::dropQueued()
+{
+    std::lock_guard lock(mutex_);
+    baseFrame_ = framesWritten_;
+    baseTime_ = Clock::now();
 }
 
 } // namespace platform

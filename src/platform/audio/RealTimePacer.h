@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -11,13 +12,21 @@ namespace platform {
 // since start, and blocks the producer while more than `latencyFrames` are
 // queued. When the producer falls behind, the position waits for it (an
 // underrun) instead of running ahead of what was written.
+// A sink in front of a real device may tell the pacer where the device really
+// is; the clock then goes on from there, so a device that keeps time never
+// waits on the pacer, and one that does not is held to real time all the same.
 // Producer thread: start, addAndWait. Any thread: framesPlayed.
 class RealTimePacer {
 public:
     void start(int sampleRate, std::uint64_t latencyFrames);
-    // Counts `frames` as written, then sleeps until at most the latency is queued.
-    void addAndWait(std::uint64_t frames);
+    // Counts `frames` as written, then sleeps until at most the latency is
+    // queued. `devicePlayed`, when given, is what the device says it has
+    // played by now, of all frames written (these included). True when it had
+    // to sleep.
+    bool addAndWait(std::uint64_t frames, std::optional<std::uint64_t> devicePlayed = {});
     std::uint64_t framesPlayed() const;
+    // Counts everything written as played from now: the device dropped what it held.
+    void dropQueued();
 
 private:
     using Clock = std::chrono::steady_clock;

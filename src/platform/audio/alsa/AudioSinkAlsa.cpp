@@ -40,11 +40,14 @@ bool AudioSinkAlsa::open(const AudioFormat& format)
         close();
         return false;
     }
+    // The pacer allows what the device itself holds.
+    snd_pcm_uframes_t bufferFrames = 0;
+    snd_pcm_uframes_t periodFrames = 0;
+    if (snd_pcm_get_params(pcm_, &bufferFrames, &periodFrames) < 0 || bufferFrames == 0)
+        bufferFrames = static_cast<snd_pcm_uframes_t>(format.sampleRate) * sinkLatencyMilliseconds / 1000u;
     framesWritten_ = 0;
-    std::lock_guard lock(positionMutex_);
-    writtenAtMeasure_ = 0;
-    playedAtMeasure_ = 0;
-    measureTime_ = std::chrono::steady_clock::now();
+    pacingReported_ = false;
+    pacer_.start(format.sampleRate, bufferFrames);
     return true;
 }
 
@@ -53,7 +56,8 @@ void AudioSinkAlsa::write(std::span<const std::byte> frames)
     const std::size_t frameBytes = format_.bytesPerFrame();
     if (pcm_ == nullptr || frameBytes == 0)
         return;
-    auto remaining = static_cast<snd_pcm_uframes_t>(frames.size() / frameBytes);
+    const auto offered = static_cast<snd_pcm_uframes_t>(frames.size() / frameBytes);
+    auto remaining = offered;
     const std::byte* data = frames.data();
     while (remaining > 0) {
         const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, data, remaining);
@@ -66,32 +70,28 @@ void AudioSinkAlsa::write(std::span<const std::byte> frames)
         }
         remaining -= static_cast<snd_pcm_uframes_t>(written);
         data += static_cast<std::size_t>(written) * frameBytes;
-        framesWritten_ += static_cast<std::uint64_t>(written);
     }
-    measurePosition();
+    framesWritten_ += offered;
+    // A device that blocks has kept time already and the pacer does not wait;
+    // one that took the block at once (or dropped it) waits here.
+    if (pacer_.addAndWait(offered, devicePlayed()) && !pacingReported_) {
+        pacingReported_ = true;
+        std::fprintf(stderr, "audio: the ALSA default device takes sound faster than it plays it; "
+                             "keeping time by the clock\n");
+    }
 }
 
-void AudioSinkAlsa::measurePosition()
+std::optional<std::uint64_t> AudioSinkAlsa::devicePlayed()
 {
     snd_pcm_sframes_t delay = 0;
-    if (snd_pcm_delay(pcm_, &delay) < 0 || delay < 0)
-        delay = 0;
-    const auto queued = std::min<std::uint64_t>(static_cast<std::uint64_t>(delay), framesWritten_);
-    std::lock_guard lock(positionMutex_);
-    writtenAtMeasure_ = framesWritten_;
-    playedAtMeasure_ = framesWritten_ - queued;
-    measureTime_ = std::chrono::steady_clock::now();
+    if (snd_pcm_delay(pcm_, &delay) < 0 || delay <= 0)
+        return std::nullopt;
+    return framesWritten_ - std::min<std::uint64_t>(static_cast<std::uint64_t>(delay), framesWritten_);
 }
 
 std::uint64_t AudioSinkAlsa::framesPlayed() const
 {
-    std::lock_guard lock(positionMutex_);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - measureTime_)
-                             .count();
-    const auto elapsedFrames = static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 0))
-        * static_cast<std::uint64_t>(format_.sampleRate) / 1'000'000u;
-    return std::min(writtenAtMeasure_, playedAtMeasure_ + elapsedFrames);
+    return pacer_.framesPlayed();
 }
 
 void AudioSinkAlsa::discardQueued()
@@ -100,7 +100,7 @@ void AudioSinkAlsa::discardQueued()
         return;
     snd_pcm_drop(pcm_);
     snd_pcm_prepare(pcm_);
-    measurePosition();
+    pacer_.dropQueued();
 }
 
 void AudioSinkAlsa::close()

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/audio/AudioSink.h"
+#include "platform/audio/RealTimePacer.h"
 
-#include <chrono>
-#include <mutex>
+#include <optional>
 
 using snd_pcm_t = struct _snd_pcm;
 
@@ -13,7 +13,9 @@ namespace platform {
 // Owns one PCM handle. Writes block in snd_pcm_writei; underruns are recovered
 // quietly. The play position is measured after each write (the PCM is touched
 // by the producer thread only) and carried forward by the clock for readers on
-// other threads.
+// other threads. A device that takes sound faster than it plays it (the null
+// plugin, a file plugin) or keeps refusing it is held to real time by the
+// clock, as the null sink is, with one line on stderr.
 class AudioSinkAlsa final : public AudioSink {
 public:
     ~AudioSinkAlsa() override;
@@ -25,16 +27,15 @@ public:
     void discardQueued() override;
 
 private:
-    void measurePosition();
+    // What the device says it has played of everything written, or nothing
+    // when it holds no sound (it never had to, or it ran dry).
+    std::optional<std::uint64_t> devicePlayed();
 
     snd_pcm_t* pcm_ = nullptr;
     AudioFormat format_ {};
-    std::uint64_t framesWritten_ = 0;
-
-    mutable std::mutex positionMutex_;
-    std::uint64_t writtenAtMeasure_ = 0; // frames handed to ALSA when last measured
-    std::uint64_t playedAtMeasure_ = 0; // frames played at that moment
-    std::chrono::steady_clock::time_point measureTime_ {};
+    std::uint64_t framesWritten_ = 0; // frames offered since open, refused ones too
+    bool pacingReported_ = false;
+    RealTimePacer pacer_;
 };
 
 } // namespace platform
