@@ -1,4 +1,5 @@
-// The audio sinks: choosing one from the environment, WAV capture, real-time pacing.
+// The audio sinks: choosing one from the environment, WAV capture (a full
+// disk included), real-time pacing.
 #include "platform/audio/AudioSinkFactory.h"
 #include "platform/audio/AudioSinkNull.h"
 #include "platform/audio/AudioSinkWav.h"
@@ -6,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <thread>
 
 namespace platform {
@@ -131,6 +135,80 @@ namespace {
         const std::vector<std::byte> frames(64);
         sink->write(frames);
         EXPECT_EQ(fileBytes(prefix + "-thx.wav").size(), wavHeaderSize + 64);
+    }
+
+    // A file size limit stands for a full disk: writes past it fail with
+    // EFBIG (the signal they would raise is ignored). Restored on leaving.
+    class FileSizeLimit {
+    public:
+        explicit FileSizeLimit(rlim_t bytes)
+        {
+            ::getrlimit(RLIMIT_FSIZE, &saved_);
+            savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limited = saved_;
+            limited.rlim_cur = bytes;
+            ::setrlimit(RLIMIT_FSIZE, &limited);
+        }
+        ~FileSizeLimit()
+        {
+            ::setrlimit(RLIMIT_FSIZE, &saved_);
+            std::signal(SIGXFSZ, savedSignal_);
+        }
+        FileSizeLimit(const FileSizeLimit&) = delete;
+        FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    private:
+        rlimit saved_ {};
+        void (*savedSignal_)(int) = nullptr;
+    };
+
+    TEST(AudioSinkWav, FullDiskKeepsTheHeaderTrueAndTheSinkInTime)
+    {
+        const std::string prefix = scratchDirectory() + "/capture";
+        const std::string path = prefix + "-music.wav";
+        const AudioFormat format { 22050, 2, 16 };
+        const std::size_t blockBytes = 2200; // 550 frames, 25 ms
+        constexpr int blocks = 16; // 400 ms
+        std::vector<std::byte> block(blockBytes);
+        for (std::size_t index = 0; index < blockBytes; ++index)
+            block[index] = static_cast<std::byte>(index);
+        testing::internal::CaptureStderr();
+        std::chrono::steady_clock::duration elapsed {};
+        {
+            // Room for the header, two blocks and a piece of the third.
+            const FileSizeLimit limit(wavHeaderSize + 2 * blockBytes + 100);
+            auto sink = openAudioSink({ AudioBackend::Wav, prefix }, "music", format);
+            ASSERT_NE(dynamic_cast<AudioSinkWav*>(sink.get()), nullptr);
+            const auto start = std::chrono::steady_clock::now();
+            for (int index = 0; index < blocks; ++index)
+                sink->write(block);
+            elapsed = std::chrono::steady_clock::now() - start;
+            EXPECT_LE(sink->framesPlayed(), blocks * blockBytes / 4);
+        }
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find(path), std::string::npos) << errors;
+        // The file ends where its header says: after the two whole blocks.
+        const auto bytes = fileBytes(path);
+        ASSERT_EQ(bytes.size(), wavHeaderSize + 2 * blockBytes);
+        EXPECT_EQ(littleEndian32(bytes, 4), bytes.size() - 8);
+        EXPECT_EQ(littleEndian32(bytes, 40), 2 * blockBytes);
+        // The sink went on in real time (a lower bound: 400 ms written, 100 ms queued).
+        EXPECT_GE(elapsed, std::chrono::milliseconds(400 - sinkLatencyMilliseconds - 50));
+    }
+
+    TEST(AudioSinkWav, NoRoomForTheHeaderLeavesNoFileAndTheNullSink)
+    {
+        // (Its one line on stderr is not captured here: the capture is a file
+        // under the same limit.)
+        const std::string prefix = scratchDirectory() + "/capture";
+        std::unique_ptr<AudioSink> sink;
+        {
+            const FileSizeLimit limit(10);
+            sink = openAudioSink({ AudioBackend::Wav, prefix }, "thx", { 44100, 1, 16 });
+        }
+        EXPECT_NE(dynamic_cast<AudioSinkNull*>(sink.get()), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(prefix + "-thx.wav"));
     }
 
     TEST(AudioSinkNull, PlaysInRealTimeAndNeverAheadOfWhatWasWritten)

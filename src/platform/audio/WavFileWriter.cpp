@@ -75,8 +75,10 @@ bool WavFileWriter::create(const std::string& path, const AudioFormat& format)
     }
     const auto header = encodeWavHeader(format, 0);
     if (!writeAt(0, header)) {
+        // No file is left that says it is a WAV and is not one.
         fail(std::strerror(errno));
         close();
+        ::unlink(path.c_str());
         return false;
     }
     return true;
@@ -91,7 +93,11 @@ void WavFileWriter::append(std::span<const std::byte> bytes)
         return;
     }
     if (!writeAt(wavHeaderSize + dataBytes_, bytes)) {
-        fail(std::strerror(errno));
+        // Part of the block may have gone in: cut it off, so that the file
+        // ends where its header says (it was right for what came before).
+        const int writeError = errno;
+        (void)::ftruncate(descriptor_, static_cast<off_t>(wavHeaderSize + dataBytes_));
+        fail(std::strerror(writeError));
         return;
     }
     dataBytes_ += static_cast<std::uint32_t>(bytes.size());
@@ -117,6 +123,8 @@ bool WavFileWriter::writeAt(std::uint64_t offset, std::span<const std::byte> byt
         const ssize_t written = ::pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = ENOSPC; // nothing written and no reason given: the file system is full
         if (written <= 0)
             return false;
         bytes = bytes.subspan(static_cast<std::size_t>(written));

@@ -21,11 +21,12 @@ public:
     WavFileWriter& operator=(const WavFileWriter&) = delete;
 
     // Creates or truncates `path` and writes a header for no data. False, with
-    // one line on stderr, when the file cannot be written.
+    // one line on stderr, when the file cannot be written; no file is left then.
     bool create(const std::string& path, const AudioFormat& format);
     // Appends sample bytes and updates the header. After the first failure
-    // (disk full, or the 4 GiB limit of the format) one line goes to stderr
-    // and later appends are dropped.
+    // (disk full, or the 4 GiB limit of the format) one line goes to stderr,
+    // the file is cut back to what its header counts, and later appends are
+    // dropped.
     void append(std::span<const std::byte> bytes);
     void close();
 
