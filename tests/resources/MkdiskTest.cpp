@@ -44,11 +44,12 @@ protected:
         return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
-    // Runs mkdisk with the arguments (shell-quoted here) inside the work folder.
-    RunResult run(const std::vector<std::string>& arguments) const
+    // Runs mkdisk with the arguments (shell-quoted here) inside the work
+    // folder, after the shell commands in `before` (limits, say).
+    RunResult run(const std::vector<std::string>& arguments, const std::string& before = "") const
     {
         std::string command
-            = "cd '" + directory.string() + "' && '" + fs::absolute(MKDISK_PATH).string() + "'";
+            = "cd '" + directory.string() + "' && " + before + "'" + fs::absolute(MKDISK_PATH).string() + "'";
         for (const std::string& argument : arguments) {
             std::string quoted = "'";
             for (char c : argument)
@@ -67,6 +68,13 @@ protected:
 
     fs::path directory;
 };
+
+// No temporary file (mkdisk's are hidden ones) is left in `folder`.
+void expectNoTemporaryFiles(const fs::path& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
 
 Bytes randomBytes(std::size_t count, unsigned seed)
 {
@@ -148,17 +156,55 @@ TEST_F(Mkdisk, RefusesBadInputWithoutTouchingTheOutput)
         EXPECT_NE(result.err.find(c.errorPart), std::string::npos) << c.what << ": " << result.err;
         EXPECT_EQ(read(at("disk.bin")), previous) << c.what;
     }
-    // No temporary file is left beside the output.
-    for (const auto& entry : fs::directory_iterator(directory))
-        EXPECT_EQ(entry.path().filename().string().rfind(".disk.bin", 0), std::string::npos) << entry.path();
+    expectNoTemporaryFiles(directory);
 }
 
-TEST_F(Mkdisk, NameOf255BytesIsAccepted)
+TEST_F(Mkdisk, NameOf255BytesIsAcceptedAndUnpacked)
 {
     write("a", fixtures::bytesOf("a"));
-    const std::string name(255, 'y');
+    const std::string name(255, 'y'); // as long as a file name may be
     ASSERT_EQ(run({ "pack", "disk.bin", name + "=a" }).status, 0);
     EXPECT_EQ(run({ "list", "disk.bin" }).out, name + "\t1\n");
+    const RunResult unpacked = run({ "unpack", "disk.bin", "out" });
+    ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+    EXPECT_EQ(read(at("out") / name), fixtures::bytesOf("a"));
+    expectNoTemporaryFiles(at("out"));
+}
+
+// A file size limit stands for a full disk: writes past it fail (the signal
+// it would send is ignored). The output keeps its old contents.
+TEST_F(Mkdisk, PackOntoAFullDiskLeavesTheOldDiskAndNoPartialFile)
+{
+    write("big", randomBytes(64 * 1024, 7));
+    const Bytes previous = fixtures::bytesOf("previous disk");
+    write("disk.bin", previous);
+    const RunResult result = run({ "pack", "disk.bin", "big" }, "trap '' XFSZ; ulimit -f 8; ");
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
+    EXPECT_EQ(read(at("disk.bin")), previous);
+    expectNoTemporaryFiles(directory);
+}
+
+// Unpacking onto a 32 KiB file system: the entry that fits is written, the
+// one that does not is not there at all.
+TEST_F(Mkdisk, UnpackOntoAFullFileSystemLeavesNoPartialFile)
+{
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no private mount namespace here (unshare -rm refused): cannot mount a tiny file system";
+    write("disk.bin",
+        fixtures::archiveOf({ { "small", fixtures::bytesOf("fits") }, { "big", randomBytes(64 * 1024, 8) } }));
+    fs::create_directories(at("out"));
+    // The tiny file system lives in a private mount namespace and goes with
+    // it, so its listing is taken inside.
+    const std::string command = "cd '" + directory.string() + "' && unshare -rm sh -c '"
+        + "mount -t tmpfs -o size=32k tmpfs out && \"$0\" unpack disk.bin out 2>err.txt; status=$?; "
+        + "ls -A out >listing.txt; exit $status' '" + fs::absolute(MKDISK_PATH).string() + "'";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    const Bytes err = read(at("err.txt"));
+    EXPECT_NE(std::string(err.begin(), err.end()).find("cannot write"), std::string::npos);
+    const Bytes listing = read(at("listing.txt"));
+    EXPECT_EQ(std::string(listing.begin(), listing.end()), "small\n");
 }
 
 TEST_F(Mkdisk, WarnsWhenAnEarlierNameShadowsALaterOne)

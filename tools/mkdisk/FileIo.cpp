@@ -40,7 +40,9 @@ bool writeFileAtomically(
     const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error)
 {
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-    std::string temporary = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
+    // A short name of its own: the file's name may already be as long as the
+    // file system allows (255 bytes), so nothing can be added to it.
+    std::string temporary = (directory / ".mkdisk.XXXXXX").string();
     const int descriptor = mkstemp(temporary.data());
     if (descriptor < 0) {
         error = path.string() + ": cannot create a file beside it: " + std::strerror(errno);
