@@ -1,5 +1,6 @@
 // Fuzz entry: arbitrary bytes as a packed and as a plain disk, then the
-// lookups and picture reads the program makes at start-up. Run the fuzzer
+// lookups and picture reads the program makes at start-up, then every entry
+// found looked up and read as a picture. Run the fuzzer
 // with -close_fd_mask=3 to silence the messages these inputs provoke.
 #include "resources/ArchiveWriter.h"
 #include "resources/DataArchive.h"
@@ -24,6 +25,16 @@ void exercise(resources::DataArchive& archive)
     resources::freePixmap(set.hover);
     std::vector<resources::ArchiveEntry> entries;
     (void)archive.readAllEntries(entries);
+    // Every name the walk found, looked up again and read as both picture
+    // depths at a size taken from the entry, so that short, exact and long
+    // picture data all occur.
+    for (const resources::ArchiveEntry& entry : entries) {
+        (void)archive.readEntry(entry.name);
+        const int side = static_cast<int>(entry.data.size() % 17) + 1;
+        resources::freePixmap(resources::loadTga24(entry.name, side, side));
+        resources::freePixmap(resources::loadTga32(entry.name, side, 2));
+    }
+    resources::setPictureArchive(nullptr);
 }
 } // namespace
 
