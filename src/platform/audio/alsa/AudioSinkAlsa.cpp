@@ -2,6 +2,7 @@
 #include "platform/audio/alsa/AudioSinkAlsa.h"
 
 #include <algorithm>
+#include <atomic>
 #include <alsa/asoundlib.h>
 #include <cstdio>
 
@@ -12,6 +13,9 @@ namespace {
     void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) { }
 
     constexpr int allowSoftwareResampling = 1;
+
+    // Said once per process, however many streams open the device.
+    std::atomic<bool> pacingReported { false };
 } // namespace
 
 AudioSinkAlsa::~AudioSinkAlsa()
@@ -46,7 +50,6 @@ bool AudioSinkAlsa::open(const AudioFormat& format)
     if (snd_pcm_get_params(pcm_, &bufferFrames, &periodFrames) < 0 || bufferFrames == 0)
         bufferFrames = static_cast<snd_pcm_uframes_t>(format.sampleRate) * sinkLatencyMilliseconds / 1000u;
     framesWritten_ = 0;
-    pacingReported_ = false;
     pacer_.start(format.sampleRate, bufferFrames);
     return true;
 }
@@ -74,8 +77,7 @@ void AudioSinkAlsa::write(std::span<const std::byte> frames)
     framesWritten_ += offered;
     // A device that blocks has kept time already and the pacer does not wait;
     // one that took the block at once (or dropped it) waits here.
-    if (pacer_.addAndWait(offered, devicePlayed()) && !pacingReported_) {
-        pacingReported_ = true;
+    if (pacer_.addAndWait(offered, devicePlayed()) && !pacingReported.exchange(true)) {
         std::fprintf(stderr, "audio: the ALSA default device takes sound faster than it plays it; "
                              "keeping time by the clock\n");
     }

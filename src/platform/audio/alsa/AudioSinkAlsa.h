@@ -15,7 +15,7 @@ namespace platform {
 // by the producer thread only) and carried forward by the clock for readers on
 // other threads. A device that takes sound faster than it plays it (the null
 // plugin, a file plugin) or keeps refusing it is held to real time by the
-// clock, as the null sink is, with one line on stderr.
+// clock, as the null sink is, with one line on stderr the first time.
 class AudioSinkAlsa final : public AudioSink {
 public:
     ~AudioSinkAlsa() override;
@@ -34,7 +34,6 @@ private:
     snd_pcm_t* pcm_ = nullptr;
     AudioFormat format_ {};
     std::uint64_t framesWritten_ = 0; // frames offered since open, refused ones too
-    bool pacingReported_ = false;
     RealTimePacer pacer_;
 };
 
