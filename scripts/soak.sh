@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Soak run of the music disk on a private Xvfb (no tray host, so minimising
+# shows the stand-in icon): random clicks on every button but quit, minimise
+# and restore, hidden mode through three right clicks on the icon, extraction
+# through the panel, and right-button drags of the window. Every 10 s it
+# samples the resident size, open files, threads and processor use.
+# Fails on a crash, on resident growth beyond 2 MB after the first minute, or
+# on a stuck state (the window or the icon not appearing when they should).
+# Not part of the tests. Usage: scripts/soak.sh SECONDS [BUILD_DIR]
+#   BUILD_DIR (default build-release) holds a Release build with musicdisk and
+#   the disk (content/data.bin).
+set -euo pipefail
+if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 SECONDS [BUILD_DIR]" >&2
+  exit 2
+fi
+here=$(dirname "$(realpath "$0")")
+source_dir=$(realpath "$here/..")
+build=$(realpath "${2:-$source_dir/build-release}")
+[ -x "$build/src/app/musicdisk" ] && [ -f "$build/content/data.bin" ] \
+  || { echo "no musicdisk or content/data.bin in $build" >&2; exit 2; }
+
+exec "$source_dir/tests/support/with-xvfb.sh" --root '#3060a0' -- bash -c '
+set -uo pipefail
+seconds=$1 program=$2 disk=$3
+source "$4/tests/e2e/e2e_common.sh"
+growth_limit_kb=2048
+sample_every=10
+
+start_disk "$disk" "$program" null
+echo "soak: pid $pid, $seconds s"
+
+# The window can be dragged: its place is read before every click.
+locate() {
+  local geometry
+  geometry=$(xwininfo -id "$window" 2>/dev/null) || return 1
+  window_x=$(echo "$geometry" | sed -n "s/^ *Absolute upper-left X: *//p")
+  window_y=$(echo "$geometry" | sed -n "s/^ *Absolute upper-left Y: *//p")
+}
+alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended (crash?)"; }
+stuck() { fail "stuck: $*"; }
+icon_window() { xdotool search --name "$icon_name" 2>/dev/null | head -n1; }
+press() { locate && click_at "$1" "$2"; }
+
+minimise() {
+  press 319 160
+  wait_for 50 is_unmapped "$window" || stuck "the window stays after minimise"
+  wait_for 50 xdotool search --name "$icon_name" || stuck "no icon after minimise"
+  sleep 0.3
+  icon=$(icon_window)
+}
+restore_left() {
+  xdotool mousemove --window "$icon" 5 5 click 1
+  wait_for 50 is_viewable "$window" || stuck "the window does not come back"
+}
+hidden_mode() {
+  minimise
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$icon" 5 5 click 3
+    sleep 0.3
+  done
+  wait_for 50 is_viewable "$window" || stuck "the window does not come back in hidden mode"
+  sleep 2
+  # Back to the player: minimise and restore.
+  minimise
+  restore_left
+}
+drag() {
+  locate || return 0
+  local dx=$((RANDOM % 200 - 100)) dy=$((RANDOM % 160 - 80))
+  xdotool mousemove $(at 175 60) mousedown 3 mousemove_relative -- "$dx" "$dy" sleep 0.2 mouseup 3
+  sleep 0.2
+  # Keep it on the screen.
+  locate && if [ "$window_x" -lt 0 ] || [ "$window_y" -lt 0 ] || [ "$window_x" -gt 670 ] || [ "$window_y" -gt 400 ]; then
+    xdotool mousemove $(at 175 60) mousedown 3 mousemove 512 300 sleep 0.2 mouseup 3
+  fi
+}
+
+action() {
+  case $((RANDOM % 10)) in
+    0) press 104 163 ;; # previous
+    1) press 104 185 ;; # stop
+    2) press 105 202 ;; # play
+    3 | 4) press 109 221 ;; # next
+    5) press 169 287 ;; # the panel: extraction
+    6) drag ;;
+    7) minimise; sleep 0.5; restore_left ;;
+    8) hidden_mode ;;
+    9) locate && xdotool mousemove $(at $((RANDOM % 350)) $((RANDOM % 368))) ;;
+  esac
+}
+
+ticks=$(getconf CLK_TCK)
+sample() {
+  local status stat rss threads files cpu_ticks
+  status=$(cat "/proc/$pid/status") || fail "the program ended (crash?)"
+  read -r -a stat < "/proc/$pid/stat"
+  rss=$(echo "$status" | sed -n "s/^VmRSS: *\([0-9]*\) kB/\1/p")
+  threads=$(echo "$status" | sed -n "s/^Threads: *//p")
+  files=$(ls "/proc/$pid/fd" | wc -l)
+  cpu_ticks=$((stat[13] + stat[14]))
+  echo "$rss $threads $files $cpu_ticks"
+}
+
+start=$(date +%s)
+read -r rss threads files cpu_before < <(sample)
+last_sample=$start
+baseline=""
+peak=0
+: > "$work/samples"
+printf "%6s %9s %7s %5s %6s\n" "t/s" "RSS/kB" "threads" "files" "cpu%"
+while [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
+  alive
+  action
+  alive
+  sleep "0.$((RANDOM % 7 + 2))"
+  now=$(date +%s)
+  if [ $((now - last_sample)) -ge "$sample_every" ]; then
+    read -r rss threads files cpu_now < <(sample)
+    cpu=$(awk -v d=$((cpu_now - cpu_before)) -v t="$ticks" -v s=$((now - last_sample)) "BEGIN { printf \"%.1f\", 100 * d / t / s }")
+    cpu_before=$cpu_now
+    last_sample=$now
+    printf "%6d %9d %7d %5d %6s\n" $((now - start)) "$rss" "$threads" "$files" "$cpu"
+    echo "$((now - start)) $rss $threads $files $cpu" >> "$work/samples"
+    if [ $((now - start)) -ge 60 ]; then
+      [ -n "$baseline" ] || baseline=$rss
+      [ "$rss" -gt "$peak" ] && peak=$rss
+      [ $((rss - baseline)) -le "$growth_limit_kb" ] \
+        || fail "resident size grew by $((rss - baseline)) kB after the first minute ($baseline -> $rss kB)"
+    fi
+  fi
+done
+alive
+awk -v base="${baseline:-0}" -v peak="$peak" "
+  { n++; cpu += \$5; if (\$3 > threads) threads = \$3; if (\$4 > files) files = \$4
+    if (n == 1 || \$4 < lowfiles) lowfiles = \$4 }
+  END { printf \"soak passed: %d samples; RSS after the first minute %d kB, at most %d kB (+%d kB); \", n, base, peak, peak - base
+        printf \"threads at most %d; open files %d..%d; processor %.1f %% on average\\n\", threads, lowfiles, files, cpu / n }
+" "$work/samples"
+' _ "$1" "$build/src/app/musicdisk" "$build/content/data.bin" "$source_dir"
