@@ -5,15 +5,15 @@
 #include "platform/audio/AudioSinkWav.h"
 #include "platform/audio/WavFileWriter.h"
 
+#include "../support/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
 #include <thread>
 
 namespace platform {
@@ -137,30 +137,7 @@ namespace {
         EXPECT_EQ(fileBytes(prefix + "-thx.wav").size(), wavHeaderSize + 64);
     }
 
-    // A file size limit stands for a full disk: writes past it fail with
-    // EFBIG (the signal they would raise is ignored). Restored on leaving.
-    class FileSizeLimit {
-    public:
-        explicit FileSizeLimit(rlim_t bytes)
-        {
-            ::getrlimit(RLIMIT_FSIZE, &saved_);
-            savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limited = saved_;
-            limited.rlim_cur = bytes;
-            ::setrlimit(RLIMIT_FSIZE, &limited);
-        }
-        ~FileSizeLimit()
-        {
-            ::setrlimit(RLIMIT_FSIZE, &saved_);
-            std::signal(SIGXFSZ, savedSignal_);
-        }
-        FileSizeLimit(const FileSizeLimit&) = delete;
-        FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    private:
-        rlimit saved_ {};
-        void (*savedSignal_)(int) = nullptr;
-    };
+    using testsupport::FileSizeLimit;
 
     TEST(AudioSinkWav, FullDiskKeepsTheHeaderTrueAndTheSinkInTime)
     {

@@ -1,6 +1,8 @@
-// Tune extraction: file names, contents, replacing, skipping.
+// Tune extraction: file names, contents, replacing, skipping, a full disk.
 #include "music/TuneExtraction.h"
 #include "support/PlaybackFixture.h"
+
+#include "../support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,36 @@ namespace {
         };
         EXPECT_EQ(written, expected);
         EXPECT_EQ(fileBytes("inner/elite/_tmp - _abs.xm"), musictest::tuneBytes(2));
+    }
+
+    TEST_F(Extraction, OnAFullDiskEveryFileLeftIsWhole)
+    {
+        openDisk();
+        EXPECT_CALL(library, BASS_Stop());
+        // A limit between the tunes' sizes: the smaller half fits, the rest does not.
+        std::vector<std::size_t> sizes;
+        for (int row = 0; row < tuneCount; ++row)
+            sizes.push_back(musictest::tuneBytes(row).size());
+        std::vector<std::size_t> sorted = sizes;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t limit = sorted[sorted.size() / 2];
+        ASSERT_LT(sorted.front(), limit);
+        ASSERT_GT(sorted.back(), limit);
+        {
+            const testsupport::FileSizeLimit full(limit);
+            extractTunes(playback);
+        }
+        std::size_t fitting = 0;
+        for (int row = 0; row < tuneCount; ++row) {
+            SCOPED_TRACE(row);
+            const bool fits = sizes[static_cast<std::size_t>(row)] <= limit;
+            fitting += fits;
+            if (fits)
+                EXPECT_EQ(fileBytes(extractedPath(row)), musictest::tuneBytes(row));
+            else
+                EXPECT_FALSE(fs::exists(extractedPath(row)));
+        }
+        EXPECT_EQ(entriesIn("elite"), fitting) << "no half-written files are left behind";
     }
 
     TEST_F(Extraction, WithoutAnElitePlaceNothingIsWrittenAndNothingBreaks)
