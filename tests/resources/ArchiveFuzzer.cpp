@@ -1,7 +1,7 @@
 // Fuzz entry: arbitrary bytes as a packed and as a plain disk, then the
 // lookups and picture reads the program makes at start-up, then every entry
-// found looked up and read as a picture. Run the fuzzer
-// with -close_fd_mask=3 to silence the messages these inputs provoke.
+// found looked up and read as a picture. Run the fuzzer with -close_fd_mask=3
+// to silence the messages these inputs provoke.
 #include "resources/ArchiveWriter.h"
 #include "resources/DataArchive.h"
 #include "resources/Pictures.h"
@@ -31,10 +31,9 @@ void exercise(resources::DataArchive& archive)
     for (const resources::ArchiveEntry& entry : entries) {
         (void)archive.readEntry(entry.name);
         const int side = static_cast<int>(entry.data.size() % 17) + 1;
-        resources::freePixmap(resources::loadTga24(entry.name, side, side));
-        resources::freePixmap(resources::loadTga32(entry.name, side, 2));
+        resources::freePixmap(resources::loadTga24(archive, entry.name, side, side));
+        resources::freePixmap(resources::loadTga32(archive, entry.name, side, 2));
     }
-    resources::setPictureArchive(nullptr);
 }
 } // namespace
 
