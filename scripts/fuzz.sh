@@ -49,6 +49,7 @@ for target in "${targets[@]}"; do
     echo "$target: the fuzzer found a fault; see $work/log and the crash- file there" >&2
     exit 1
   fi
-  # Keep only what adds coverage to the kept corpus.
-  "$binary" -merge=1 -use_value_profile=1 -close_fd_mask=3 "$kept" "$work/corpus" >/dev/null 2>&1
+  # Keep only what adds code coverage to the kept corpus (value profiles
+  # would keep hundreds of near-copies).
+  "$binary" -merge=1 -close_fd_mask=3 "$kept" "$work/corpus" >/dev/null 2>&1
 done

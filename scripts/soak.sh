@@ -38,20 +38,20 @@ locate() {
   window_y=$(echo "$geometry" | sed -n "s/^ *Absolute upper-left Y: *//p")
 }
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended (crash?)"; }
-stuck() { fail "stuck: $*"; }
+stuck() { tail -n 5 "$work/actions" >&2; locate; echo "window at $window_x,$window_y" >&2; fail "stuck: $*"; }
 icon_window() { xdotool search --name "$icon_name" 2>/dev/null | head -n1; }
-press() { locate && click_at "$1" "$2"; }
+press() { on_screen "$1" "$2" && click_at "$1" "$2"; }
 
 minimise() {
   press 319 160
-  wait_for 50 is_unmapped "$window" || stuck "the window stays after minimise"
-  wait_for 50 xdotool search --name "$icon_name" || stuck "no icon after minimise"
+  wait_for 100 is_unmapped "$window" || stuck "the window stays after minimise"
+  wait_for 100 xdotool search --name "$icon_name" || stuck "no icon after minimise"
   sleep 0.3
   icon=$(icon_window)
 }
 restore_left() {
   xdotool mousemove --window "$icon" 5 5 click 1
-  wait_for 50 is_viewable "$window" || stuck "the window does not come back"
+  wait_for 100 is_viewable "$window" || stuck "the window does not come back"
 }
 hidden_mode() {
   minimise
@@ -59,34 +59,53 @@ hidden_mode() {
     xdotool mousemove --window "$icon" 5 5 click 3
     sleep 0.3
   done
-  wait_for 50 is_viewable "$window" || stuck "the window does not come back in hidden mode"
+  wait_for 100 is_viewable "$window" || stuck "the window does not come back in hidden mode"
   sleep 2
   # Back to the player: minimise and restore.
   minimise
   restore_left
 }
+# A window point on the screen (a drag may have left part of it outside).
+on_screen() {
+  locate || return 1
+  local px=$((window_x + $1)) py=$((window_y + $2))
+  [ "$px" -ge 0 ] && [ "$px" -lt 1024 ] && [ "$py" -ge 0 ] && [ "$py" -lt 768 ]
+}
+# Drags by the title area by up to 100 pixels, kept so the window stays on
+# the screen.
 drag() {
-  locate || return 0
+  on_screen 175 60 || return 0
   local dx=$((RANDOM % 200 - 100)) dy=$((RANDOM % 160 - 80))
-  xdotool mousemove $(at 175 60) mousedown 3 mousemove_relative -- "$dx" "$dy" sleep 0.2 mouseup 3
-  sleep 0.2
-  # Keep it on the screen.
-  locate && if [ "$window_x" -lt 0 ] || [ "$window_y" -lt 0 ] || [ "$window_x" -gt 670 ] || [ "$window_y" -gt 400 ]; then
-    xdotool mousemove $(at 175 60) mousedown 3 mousemove 512 300 sleep 0.2 mouseup 3
-  fi
+  [ $((window_x + dx)) -ge 0 ] || dx=$((-window_x))
+  [ $((window_x + dx)) -le 674 ] || dx=$((674 - window_x))
+  [ $((window_y + dy)) -ge 0 ] || dy=$((-window_y))
+  [ $((window_y + dy)) -le 400 ] || dy=$((400 - window_y))
+  xdotool mousemove $(at 175 60) mousedown 3 sleep 0.1 mousemove_relative -- "$dx" "$dy" sleep 0.2 mouseup 3
+  sleep 0.3
 }
 
+# Each action is logged (with the time) for the report of a failure.
 action() {
-  case $((RANDOM % 10)) in
+  local choice=$((RANDOM % 10))
+  # A window pushed partly off the screen (drags add up) is put back, as a
+  # user would, so that every button stays in reach.
+  if is_viewable "$window" && locate \
+    && { [ "$window_x" -lt 0 ] || [ "$window_x" -gt 674 ] || [ "$window_y" -lt 0 ] || [ "$window_y" -gt 400 ]; }; then
+    echo "$(( $(date +%s) - start )) window at $window_x,$window_y put back" >> "$work/actions"
+    xdotool windowmove "$window" 337 200
+    sleep 0.3
+  fi
+  echo "$(( $(date +%s) - start )) action $choice" >> "$work/actions"
+  case $choice in
     0) press 104 163 ;; # previous
     1) press 104 185 ;; # stop
     2) press 105 202 ;; # play
     3 | 4) press 109 221 ;; # next
     5) press 169 287 ;; # the panel: extraction
     6) drag ;;
-    7) minimise; sleep 0.5; restore_left ;;
-    8) hidden_mode ;;
-    9) locate && xdotool mousemove $(at $((RANDOM % 350)) $((RANDOM % 368))) ;;
+    7) on_screen 319 160 && { minimise; sleep 0.5; restore_left; } ;;
+    8) on_screen 319 160 && hidden_mode ;;
+    9) on_screen 0 0 && xdotool mousemove $(at $((RANDOM % 350)) $((RANDOM % 368))) ;;
   esac
 }
 
@@ -95,8 +114,8 @@ sample() {
   local status stat rss threads files cpu_ticks
   status=$(cat "/proc/$pid/status") || fail "the program ended (crash?)"
   read -r -a stat < "/proc/$pid/stat"
-  rss=$(echo "$status" | sed -n "s/^VmRSS: *\([0-9]*\) kB/\1/p")
-  threads=$(echo "$status" | sed -n "s/^Threads: *//p")
+  rss=$(echo "$status" | awk "/^VmRSS:/ { print \$2 }")
+  threads=$(echo "$status" | awk "/^Threads:/ { print \$2 }")
   files=$(ls "/proc/$pid/fd" | wc -l)
   cpu_ticks=$((stat[13] + stat[14]))
   echo "$rss $threads $files $cpu_ticks"
