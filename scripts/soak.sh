@@ -8,7 +8,7 @@
 # on a stuck state (the window or the icon not appearing when they should).
 # Not part of the tests. Usage: scripts/soak.sh SECONDS [BUILD_DIR]
 #   BUILD_DIR (default build-release) holds a Release build with musicdisk and
-#   the disk (content/data.bin).
+#   the disk (content/data.bin). SOAK_NO_DRAG=1 leaves the drags out.
 set -euo pipefail
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
   echo "usage: $0 SECONDS [BUILD_DIR]" >&2
@@ -22,7 +22,7 @@ build=$(realpath "${2:-$source_dir/build-release}")
 
 exec "$source_dir/tests/support/with-xvfb.sh" --root '#3060a0' -- bash -c '
 set -uo pipefail
-seconds=$1 program=$2 disk=$3
+seconds=$1 program=$2 disk=$3 no_drag=$5
 source "$4/tests/e2e/e2e_common.sh"
 growth_limit_kb=2048
 sample_every=10
@@ -91,9 +91,17 @@ action() {
   # user would, so that every button stays in reach.
   if is_viewable "$window" && locate \
     && { [ "$window_x" -lt 0 ] || [ "$window_x" -gt 674 ] || [ "$window_y" -lt 0 ] || [ "$window_y" -gt 400 ]; }; then
-    echo "$(( $(date +%s) - start )) window at $window_x,$window_y put back" >> "$work/actions"
-    xdotool windowmove "$window" 337 200
-    sleep 0.3
+    echo "$(( $(date +%s) - start )) window at $window_x,$window_y dragged back" >> "$work/actions"
+    # (Dragged by the right-button move of the program itself: after a move from
+    # outside, xdotool windowmove say, its clicks miss their buttons.)
+    for point in "175 60" "175 200" "60 300" "300 330"; do
+      if on_screen $point; then
+        xdotool mousemove $(at $point) mousedown 3 sleep 0.1 \
+          mousemove_relative -- $((337 - window_x)) $((200 - window_y)) sleep 0.2 mouseup 3
+        sleep 0.3
+        break
+      fi
+    done
   fi
   echo "$(( $(date +%s) - start )) action $choice" >> "$work/actions"
   case $choice in
@@ -102,7 +110,7 @@ action() {
     2) press 105 202 ;; # play
     3 | 4) press 109 221 ;; # next
     5) press 169 287 ;; # the panel: extraction
-    6) drag ;;
+    6) [ -n "$no_drag" ] || drag ;;
     7) on_screen 319 160 && { minimise; sleep 0.5; restore_left; } ;;
     8) on_screen 319 160 && hidden_mode ;;
     9) on_screen 0 0 && xdotool mousemove $(at $((RANDOM % 350)) $((RANDOM % 368))) ;;
@@ -156,4 +164,4 @@ awk -v base="${baseline:-0}" -v peak="$peak" "
   END { printf \"soak passed: %d samples; RSS after the first minute %d kB, at most %d kB (+%d kB); \", n, base, peak, peak - base
         printf \"threads at most %d; open files %d..%d; processor %.1f %% on average\\n\", threads, lowfiles, files, cpu / n }
 " "$work/samples"
-' _ "$1" "$build/src/app/musicdisk" "$build/content/data.bin" "$source_dir"
+' _ "$1" "$build/src/app/musicdisk" "$build/content/data.bin" "$source_dir" "${SOAK_NO_DRAG:-}"

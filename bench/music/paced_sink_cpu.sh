@@ -70,5 +70,5 @@ reference=$(echo "${results[null]}" | median)
 for setup in "${setups[@]}"; do
   value=$(echo "${results[$setup]}" | median)
   awk -v v="$value" -v r="$reference" -v s="$setup" -v d="$seconds" \
-    'BEGIN { printf "%-10s median %.2f s of render thread over %d s (%.2fx the null sink)\n", s, v, d, r > 0 ? v / r : 0 }'
+    'BEGIN { printf "%-10s median %.2f s of render thread over %d s (%.2fx the null sink)\n", s, v, d, (r > 0 ? v / r : 0) }'
 done
