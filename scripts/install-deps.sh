@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxext-dev libxfixes-dev libasound2-dev libopenmpt-dev zlib1g-dev libxmp-dev libpng-dev libsystemd-dev
+  libx11-dev libxext-dev libxfixes-dev libxrandr-dev libasound2-dev libopenmpt-dev zlib1g-dev libxmp-dev libpng-dev libsystemd-dev
   xvfb xauth xfonts-base xdotool imagemagick x11-utils x11-xserver-utils alsa-utils
   openmpt123 trayer tint2 openbox sox
   dbus-daemon playerctl python3-dbus python3-gi
+  picom xcompmgr weston xwayland hsetroot
 )
 
 missing=()

@@ -190,7 +190,7 @@ void presentOnX(benchmark::State& state, platform::X11Presenter::Transport trans
         state.SkipWithError("no X display");
         return;
     }
-    platform::WindowDescription description { 0, 0, skinWidth, skinHeight, "bench", "bench" };
+    platform::WindowDescription description { 0, 0, skinWidth, skinHeight, "bench", "bench", {} };
     system.createWindow(description);
     system.show();
     platform::X11Presenter presenter(system.display(), transport);

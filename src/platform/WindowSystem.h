@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +18,10 @@ struct WindowDescription {
     int height = 0;
     std::string title; // shown by the window manager and task lists
     std::string className; // the window's class (WM_CLASS on X11)
+    // How opaque each pixel is (0 transparent to 255 opaque), width × height
+    // bytes, rows from the top; empty: all opaque. A system that composites
+    // the window shows the desktop through it by these values.
+    std::vector<std::uint8_t> opacity;
 };
 
 // One connection to the windowing system and the one top-level window made
@@ -43,12 +48,24 @@ public:
     // implementation prints one line to stderr (once: a failed connection is
     // not tried again) and returns false.
     virtual bool connect() = 0;
+    // Called after connect and before the screen size is read, with the size
+    // of the window to come. A system that magnifies windows on dense screens
+    // chooses its magnification here; the caller keeps working in its own
+    // pixels either way (screen size, positions, regions, frames).
+    virtual void prepareWindow(int width, int height)
+    {
+        (void)width;
+        (void)height;
+    }
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
 
     // Copies the screen rectangle at (x, y) into pixels (width × height, 4
     // bytes blue, green, red, unused; rows from the top). Parts off the screen
-    // are left as they were. False when the screen could not be read.
+    // are left as they were. False when the screen could not be read. A system
+    // that composites the window (see WindowDescription::opacity) reads
+    // transparent black here: blended over it, the window's colours come out
+    // premultiplied by their opacity.
     virtual bool captureScreen(int x, int y, int width, int height, std::uint8_t* pixels) = 0;
 
     // Creates the frameless top-level window, not yet shown. Returns noWindow

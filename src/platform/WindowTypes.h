@@ -38,6 +38,10 @@ enum class WindowEventType {
     closeRequested, // the user or the window manager asks the window to close
     destroyed, // the system window is gone
     trayMessage, // trayParameter: the tray icon's message (low 16 bits: 514, 517, ...)
+    // The way the desktop shows behind the window changed (the system window
+    // was made again): what lies behind it must be read again and the whole
+    // window presented.
+    desktopChanged,
 };
 
 struct WindowEvent {

@@ -118,6 +118,7 @@ RunResult SkinWindow::run()
 {
     if (!system_.connect())
         return RunResult::noDisplay;
+    system_.prepareWindow(width, height);
     x = static_cast<std::int32_t>(system_.screenWidth() * 0.5 - width * 0.5);
     y = static_cast<std::int32_t>(system_.screenHeight() * 0.5 - height * 0.5);
     captureAndBlend();
@@ -131,6 +132,9 @@ RunResult SkinWindow::run()
     description.height = height;
     description.title = skinWindowTitle;
     description.className = skinWindowClassName(registeredWindowCount());
+    description.opacity.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::size_t pixel = 0; pixel < description.opacity.size(); ++pixel)
+        description.opacity[pixel] = pristineSkin[pixel * static_cast<std::size_t>(bytesPerPixel) + 3];
     windowHandle = platform::noWindow;
     const platform::WindowHandle handle = system_.createWindow(description);
     if (handle == platform::noWindow)
@@ -238,6 +242,14 @@ void SkinWindow::handleEvent(const platform::WindowEvent& event)
     case WindowEventType::closeRequested:
     case WindowEventType::destroyed:
         close();
+        break;
+    case WindowEventType::desktopChanged:
+        // Blend again over what now lies behind, keeping a drag's region.
+        captured = false;
+        captureAndBlend();
+        if (dragging)
+            applyRegion(opaqueRegion);
+        redraw(true);
         break;
     case WindowEventType::trayMessage:
         if (trayMessageHandler_ != nullptr)

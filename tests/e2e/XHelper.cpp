@@ -1,6 +1,8 @@
 // A small helper for the end-to-end tests of the player (the pointer shape is
 // read with tests/x11 cursor_info).
 //   e2e_x_helper wait-tray MILLISECONDS   waits until a system tray owns its selection
+//   e2e_x_helper wait-owner SELECTION MILLISECONDS   waits until a selection has an owner
+//                                          (%d in SELECTION: the screen number)
 //   e2e_x_helper wav-frames FILE          prints the number of frames in a 16-bit WAV file
 //   e2e_x_helper wav-peak FILE FROM [TO]  prints the largest |sample| from frame FROM (to TO)
 //   e2e_x_helper noise X Y W H            prints how many grey levels a screen rectangle has
@@ -31,18 +33,18 @@ Display* openDisplay()
     return display;
 }
 
-int waitForTray(long limitMilliseconds)
+int waitForOwner(const char* selectionPattern, long limitMilliseconds)
 {
     Display* display = openDisplay();
     if (display == nullptr)
         return 1;
-    char name[64];
-    std::snprintf(name, sizeof name, "_NET_SYSTEM_TRAY_S%d", DefaultScreen(display));
+    char name[128];
+    std::snprintf(name, sizeof name, selectionPattern, DefaultScreen(display));
     const Atom selection = XInternAtom(display, name, False);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMilliseconds);
     while (XGetSelectionOwner(display, selection) == None) {
         if (std::chrono::steady_clock::now() > deadline) {
-            std::fprintf(stderr, "e2e_x_helper: no tray after %ld ms\n", limitMilliseconds);
+            std::fprintf(stderr, "e2e_x_helper: no owner of %s after %ld ms\n", name, limitMilliseconds);
             XCloseDisplay(display);
             return 1;
         }
@@ -132,7 +134,9 @@ int main(int argumentCount, char** arguments)
 {
     const std::string command = argumentCount > 1 ? arguments[1] : "";
     if (command == "wait-tray" && argumentCount == 3)
-        return waitForTray(std::atol(arguments[2]));
+        return waitForOwner("_NET_SYSTEM_TRAY_S%d", std::atol(arguments[2]));
+    if (command == "wait-owner" && argumentCount == 4)
+        return waitForOwner(arguments[2], std::atol(arguments[3]));
     if (command == "wav-frames" && argumentCount == 3)
         return wavFrames(arguments[2]);
     if (command == "wav-peak" && (argumentCount == 4 || argumentCount == 5))
@@ -142,7 +146,7 @@ int main(int argumentCount, char** arguments)
         return greyLevels(std::atoi(arguments[2]), std::atoi(arguments[3]), std::atoi(arguments[4]),
             std::atoi(arguments[5]));
     std::fprintf(stderr,
-        "usage: e2e_x_helper wait-tray MS | wav-frames FILE | wav-peak FILE FROM [TO] | "
+        "usage: e2e_x_helper wait-tray MS | wait-owner SELECTION MS | wav-frames FILE | wav-peak FILE FROM [TO] | "
         "noise X Y W H\n");
     return 2;
 }

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb display (and, with --tray, a tray host), then
-# stops them. Usage: with-xvfb.sh [--tray] [--root COLOUR] -- command args...
+# stops them. Usage: with-xvfb.sh [--tray] [--root COLOUR] [--size WxH] -- command args...
 set -euo pipefail
 
 tray=0
 root_colour=""
+size=1024x768
 while [ $# -gt 0 ]; do
   case "$1" in
     --tray) tray=1; shift ;;
     --root) root_colour="$2"; shift 2 ;;
+    --size) size="$2"; shift 2 ;;
     --) shift; break ;;
     *) break ;;
   esac
 done
 
 displayfile=$(mktemp)
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$displayfile" >/dev/null 2>&1 &
+Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -noreset 5>"$displayfile" >/dev/null 2>&1 &
 xvfb_pid=$!
 tray_pid=""
 cleanup() {

@@ -20,17 +20,7 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; echo "probe said:" >&2; cat "$work/out" >&2 || true; exit 1; }
 
-# wait_for COMMAND...: retries for up to five seconds.
-wait_for() {
-  for _ in $(seq 1 100); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-said() { grep -qx "$1" "$work/out"; }
-count_of() { grep -cx "$1" "$work/out" || true; }
-said_times() { [ "$(count_of "$1")" -eq "$2" ]; }
+source "$(dirname "$0")/probe_common.sh"
 
 shot() { import -window root "$work/shot.png"; }
 # pixel X Y: the screenshot's colour there as #RRGGBB.

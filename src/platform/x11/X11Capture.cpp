@@ -37,21 +37,30 @@ namespace {
 
 bool X11WindowSystem::captureScreen(int x, int y, int width, int height, std::uint8_t* pixels)
 {
-    if (display_ == nullptr || pixels == nullptr)
+    if (display_ == nullptr || pixels == nullptr || width <= 0 || height <= 0)
         return false;
-    // A rectangle partly off the screen cannot be read: take the visible part.
-    const int left = std::max(x, 0);
-    const int top = std::max(y, 0);
-    const int right = std::min(x + width, screenWidth());
-    const int bottom = std::min(y + height, screenHeight());
+    if (composited()) {
+        // The compositor shows the desktop through the window's alpha.
+        std::memset(pixels, 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel);
+        return true;
+    }
+    // The rectangle on the root, magnified; a part off the X screen cannot be
+    // read: take the visible part.
+    const int screen = DefaultScreen(display_);
+    const int scale = scale_;
+    const int rootLeft = monitor_.x + x * scale;
+    const int rootTop = monitor_.y + y * scale;
+    const int left = std::max(rootLeft, 0);
+    const int top = std::max(rootTop, 0);
+    const int right = std::min(rootLeft + width * scale, DisplayWidth(display_, screen));
+    const int bottom = std::min(rootTop + height * scale, DisplayHeight(display_, screen));
     if (right <= left || bottom <= top)
         return true; // nothing of it is on the screen
 
-    const ::Window root = RootWindow(display_, DefaultScreen(display_));
     XImage* image = nullptr;
     {
         X11ErrorTrap trap(display_);
-        image = XGetImage(display_, root, left, top, static_cast<unsigned>(right - left),
+        image = XGetImage(display_, RootWindow(display_, screen), left, top, static_cast<unsigned>(right - left),
             static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
         if (trap.failed() && image != nullptr) {
             XDestroyImage(image);
@@ -61,20 +70,25 @@ bool X11WindowSystem::captureScreen(int x, int y, int width, int height, std::ui
     if (image == nullptr)
         return false;
 
+    // Each caller pixel takes the top-left root pixel of its scale × scale block.
     const bool sameLayout = isDirectLayout(
         image->bits_per_pixel, image->byte_order, image->red_mask, image->green_mask, image->blue_mask);
-    for (int row = top; row < bottom; ++row) {
-        std::uint8_t* target = pixels
-            + (static_cast<std::size_t>(row - y) * static_cast<std::size_t>(width) + (left - x))
-                * bytesPerPixel;
-        if (sameLayout) {
-            std::memcpy(target, image->data + static_cast<std::size_t>(row - top) * image->bytes_per_line,
-                static_cast<std::size_t>(right - left) * bytesPerPixel);
+    const int firstColumn = (left - rootLeft + scale - 1) / scale;
+    const int endColumn = (right - rootLeft + scale - 1) / scale;
+    const int firstRow = (top - rootTop + scale - 1) / scale;
+    const int endRow = (bottom - rootTop + scale - 1) / scale;
+    for (int row = firstRow; row < endRow; ++row) {
+        const int imageRow = rootTop + row * scale - top;
+        std::uint8_t* target = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * bytesPerPixel;
+        if (sameLayout && scale == 1) {
+            std::memcpy(target + static_cast<std::size_t>(firstColumn) * bytesPerPixel,
+                image->data + static_cast<std::size_t>(imageRow) * static_cast<std::size_t>(image->bytes_per_line),
+                static_cast<std::size_t>(endColumn - firstColumn) * bytesPerPixel);
             continue;
         }
-        for (int column = left; column < right; ++column) {
-            const unsigned long pixel = XGetPixel(image, column - left, row - top);
-            std::uint8_t* out = target + static_cast<std::size_t>(column - left) * bytesPerPixel;
+        for (int column = firstColumn; column < endColumn; ++column) {
+            const unsigned long pixel = XGetPixel(image, rootLeft + column * scale - left, imageRow);
+            std::uint8_t* out = target + static_cast<std::size_t>(column) * bytesPerPixel;
             out[0] = channel(pixel, image->blue_mask);
             out[1] = channel(pixel, image->green_mask);
             out[2] = channel(pixel, image->red_mask);

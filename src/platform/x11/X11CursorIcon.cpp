@@ -4,25 +4,31 @@
 #include <X11/Xatom.h>
 
 #include <array>
+#include <vector>
 
 namespace platform {
 namespace {
     constexpr int formatBits32 = 32;
 
-    // X bitmaps keep the left-most pixel in the lowest bit of each byte.
-    std::array<std::uint8_t, cursorBytes> toXBitmapOrder(const std::array<std::uint8_t, cursorBytes>& bits)
+    // A cursor bitmap magnified `scale` times (nearest neighbour) in X bitmap
+    // order, which keeps the left-most pixel in the lowest bit of each byte.
+    std::vector<char> toXBitmap(const std::array<std::uint8_t, cursorBytes>& bits, int scale)
     {
-        std::array<std::uint8_t, cursorBytes> reversed {};
-        for (std::size_t index = 0; index < bits.size(); ++index) {
-            std::uint8_t byte = bits[index];
-            std::uint8_t out = 0;
-            for (int bit = 0; bit < 8; ++bit) {
-                out = static_cast<std::uint8_t>((out << 1) | (byte & 1));
-                byte >>= 1;
+        const int size = cursorSize * scale;
+        const int rowBytes = (size + 7) / 8;
+        std::vector<char> out(static_cast<std::size_t>(rowBytes * size), 0);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const int sourceX = x / scale;
+                const int sourceY = y / scale;
+                const auto sourceByte = static_cast<std::size_t>(sourceY * cursorSize / 8 + sourceX / 8);
+                if ((bits[sourceByte] & (0x80u >> (sourceX % 8))) == 0)
+                    continue;
+                auto& target = out[static_cast<std::size_t>(y * rowBytes + x / 8)];
+                target = static_cast<char>(static_cast<unsigned char>(target) | (1u << (x % 8)));
             }
-            reversed[index] = out;
         }
-        return reversed;
+        return out;
     }
 } // namespace
 
@@ -47,19 +53,20 @@ void X11WindowSystem::applyCursor()
         return;
     const auto index = static_cast<std::size_t>(chosenCursor_ - 1);
     if (cursors_[index] == 0) {
+        // Magnified with the window, hot spot included.
         const CursorImage& image = cursorImages_[index];
-        const auto colour = toXBitmapOrder(image.colour);
-        const auto mask = toXBitmapOrder(image.mask);
-        Pixmap source = XCreateBitmapFromData(
-            display_, window_, reinterpret_cast<const char*>(colour.data()), cursorSize, cursorSize);
-        Pixmap maskBitmap = XCreateBitmapFromData(
-            display_, window_, reinterpret_cast<const char*>(mask.data()), cursorSize, cursorSize);
+        const int scale = scale_;
+        const auto size = static_cast<unsigned>(cursorSize * scale);
+        const std::vector<char> colour = toXBitmap(image.colour, scale);
+        const std::vector<char> mask = toXBitmap(image.mask, scale);
+        Pixmap source = XCreateBitmapFromData(display_, window_, colour.data(), size, size);
+        Pixmap maskBitmap = XCreateBitmapFromData(display_, window_, mask.data(), size, size);
         XColor black {};
         XColor white {};
         white.red = white.green = white.blue = 0xFFFF;
         // Bits set in the colour bitmap take the foreground colour: black.
         cursors_[index] = XCreatePixmapCursor(display_, source, maskBitmap, &black, &white,
-            static_cast<unsigned>(image.hotSpotX), static_cast<unsigned>(image.hotSpotY));
+            static_cast<unsigned>(image.hotSpotX * scale), static_cast<unsigned>(image.hotSpotY * scale));
         XFreePixmap(display_, source);
         XFreePixmap(display_, maskBitmap);
     }

@@ -38,30 +38,52 @@ bool X11WindowSystem::reachesWindow(int x, int y) const
     return x >= 0 && x < windowWidth_ && y >= 0 && y < windowHeight_;
 }
 
+namespace {
+    // Division that rounds toward minus infinity, so that the pixels left of
+    // and above the window do not count as its column or row 0.
+    int divideDown(int value, int divisor)
+    {
+        const int quotient = value / divisor;
+        return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+    }
+} // namespace
+
+int X11WindowSystem::clientX(int rootX) const
+{
+    return divideDown(rootX - rootX_, scale_);
+}
+
+int X11WindowSystem::clientY(int rootY) const
+{
+    return divideDown(rootY - rootY_, scale_);
+}
+
 bool X11WindowSystem::translate(const XEvent& xEvent, WindowEvent& event)
 {
+    if (display_ != nullptr && xEvent.xany.window == DefaultRootWindow(display_))
+        return handleRootEvent(xEvent, event);
     if (xEvent.xany.window != window_ || window_ == 0) {
         const auto watcher = watchers_.find(xEvent.xany.window);
         if (watcher == watchers_.end() || !watcher->second(xEvent, event))
             return false;
-        event.window = static_cast<WindowHandle>(window_);
+        event.window = handle_;
         return true;
     }
     event = WindowEvent {};
-    event.window = static_cast<WindowHandle>(window_);
+    event.window = handle_;
     switch (xEvent.type) {
     case MotionNotify:
         // Positions from the root: the window may have moved since the server
         // stamped the event, and the skin window works in current client terms.
         event.type = WindowEventType::pointerMoved;
-        event.x = xEvent.xmotion.x_root - windowX_;
-        event.y = xEvent.xmotion.y_root - windowY_;
+        event.x = clientX(xEvent.xmotion.x_root);
+        event.y = clientY(xEvent.xmotion.y_root);
         return reachesWindow(event.x, event.y);
     case ButtonPress:
     case ButtonRelease: {
         const bool press = xEvent.type == ButtonPress;
-        event.x = xEvent.xbutton.x_root - windowX_;
-        event.y = xEvent.xbutton.y_root - windowY_;
+        event.x = clientX(xEvent.xbutton.x_root);
+        event.y = clientY(xEvent.xbutton.y_root);
         if (xEvent.xbutton.button == leftButton)
             event.type = press ? WindowEventType::leftButtonPressed : WindowEventType::leftButtonReleased;
         else if (xEvent.xbutton.button == rightButton)
@@ -80,14 +102,15 @@ bool X11WindowSystem::translate(const XEvent& xEvent, WindowEvent& event)
     case ConfigureNotify:
         // A window manager's synthetic notice carries root coordinates.
         if (xEvent.xconfigure.send_event) {
-            windowX_ = xEvent.xconfigure.x;
-            windowY_ = xEvent.xconfigure.y;
+            rootX_ = xEvent.xconfigure.x;
+            rootY_ = xEvent.xconfigure.y;
         }
         return false;
     case DestroyNotify:
         window_ = 0;
         event.type = WindowEventType::destroyed;
         return true;
+
     case Expose:
         // The next timer tick presents the whole frame again.
         if (presenter_ != nullptr)
@@ -108,7 +131,7 @@ bool X11WindowSystem::nextEvent(WindowEvent& event)
         if (!posted_.empty()) {
             event = posted_.front();
             posted_.pop_front();
-            event.window = static_cast<WindowHandle>(window_);
+            event.window = handle_;
             return true;
         }
         if (window_ == 0 && watchers_.empty())
@@ -129,7 +152,7 @@ bool X11WindowSystem::nextEvent(WindowEvent& event)
                 timerDeadline_ = now + timerInterval_;
                 event = WindowEvent {};
                 event.type = WindowEventType::timer;
-                event.window = static_cast<WindowHandle>(window_);
+                event.window = handle_;
                 return true;
             }
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(timerDeadline_ - now);

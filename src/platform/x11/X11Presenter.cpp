@@ -1,6 +1,7 @@
 // X11Presenter: MIT-SHM images with an XPutImage fallback.
 #include "platform/x11/X11Presenter.h"
 
+#include "platform/x11/FrameConversion.h"
 #include "platform/x11/X11Errors.h"
 #include "platform/x11/X11PixelFormat.h"
 
@@ -26,20 +27,6 @@ struct X11Presenter::SharedSegment {
     unsigned long putRequest = 0;
 };
 
-namespace {
-    // Copies the rectangle's rows from a tightly packed frame into an image.
-    void copyRectangle(const std::uint8_t* pixels, int width, XImage& image, const Rectangle& rectangle)
-    {
-        const auto rowBytes = static_cast<std::size_t>(width) * directBytesPerPixel;
-        const auto columnByte = static_cast<std::size_t>(rectangle.left) * directBytesPerPixel;
-        const auto bytes = static_cast<std::size_t>(rectangle.right - rectangle.left) * directBytesPerPixel;
-        for (int row = rectangle.top; row < rectangle.bottom; ++row)
-            std::memcpy(image.data
-                    + static_cast<std::size_t>(row) * static_cast<std::size_t>(image.bytes_per_line)
-                    + columnByte,
-                pixels + static_cast<std::size_t>(row) * rowBytes + columnByte, bytes);
-    }
-} // namespace
 
 X11Presenter::X11Presenter(Display* display, Transport transport)
     : display_(display)
@@ -54,18 +41,45 @@ X11Presenter::~X11Presenter()
         XFreeGC(display_, gc_);
 }
 
+void X11Presenter::setFormat(const Format& format)
+{
+    if (format == format_)
+        return;
+    const bool sameImages = format.visual == format_.visual && format.depth == format_.depth
+        && format.scale == format_.scale;
+    format_ = format;
+    format_.scale = format.scale < 1 ? 1 : format.scale;
+    if (!sameImages) {
+        releaseSharedImages();
+        if (gc_ != nullptr)
+            XFreeGC(display_, gc_); // made for a drawable of the old depth
+        gc_ = nullptr;
+        formatChecked_ = false;
+    }
+    wholeFrameNeeded_ = true;
+}
+
+Visual* X11Presenter::visual() const
+{
+    return format_.visual != nullptr ? format_.visual : DefaultVisual(display_, DefaultScreen(display_));
+}
+
+int X11Presenter::depth() const
+{
+    return format_.visual != nullptr ? format_.depth : DefaultDepth(display_, DefaultScreen(display_));
+}
+
 bool X11Presenter::formatSupported()
 {
     if (formatChecked_)
         return formatOk_;
     formatChecked_ = true;
-    const int screen = DefaultScreen(display_);
-    Visual* visual = DefaultVisual(display_, screen);
+    Visual* visual = this->visual();
     int formatCount = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display_, &formatCount);
     int depthBits = 0;
     for (int index = 0; index < formatCount; ++index) {
-        if (formats[index].depth == DefaultDepth(display_, screen))
+        if (formats[index].depth == depth())
             depthBits = formats[index].bits_per_pixel;
     }
     XFree(formats);
@@ -78,6 +92,8 @@ bool X11Presenter::formatSupported()
 
 bool X11Presenter::prepareSharedImages(int width, int height)
 {
+    width *= format_.scale;
+    height *= format_.scale;
     if (!segments_.empty() && segments_.front()->image->width == width
         && segments_.front()->image->height == height)
         return true;
@@ -94,10 +110,8 @@ bool X11Presenter::prepareSharedImages(int width, int height)
 
 std::unique_ptr<X11Presenter::SharedSegment> X11Presenter::createSegment(int width, int height)
 {
-    const int screen = DefaultScreen(display_);
     auto segment = std::make_unique<SharedSegment>();
-    XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
-        ZPixmap, nullptr, &segment->info, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XImage* image = XShmCreateImage(display_, visual(), static_cast<unsigned>(depth()), ZPixmap, nullptr, &segment->info, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (image == nullptr)
         return nullptr;
     const auto size = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
@@ -187,32 +201,60 @@ void X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, 
     // Only the rectangles put from this segment need to be current in it.
     XImage& image = *segment.image;
     for (const Rectangle& rectangle : changed)
-        copyRectangle(pixels, image.width, image, rectangle);
+        convert(pixels, lastWidth_, image, rectangle);
     segment.putRequest = NextRequest(display_);
-    for (const Rectangle& rectangle : changed) {
-        XShmPutImage(display_, drawable, gc_, &image, rectangle.left, rectangle.top, rectangle.left,
-            rectangle.top, static_cast<unsigned>(rectangle.right - rectangle.left),
-            static_cast<unsigned>(rectangle.bottom - rectangle.top), False);
-    }
+    for (const Rectangle& rectangle : changed)
+        put(drawable, image, rectangle, true);
+}
+
+void X11Presenter::convert(const std::uint8_t* pixels, int width, XImage& image, const Rectangle& rectangle) const
+{
+    FrameTarget target;
+    target.data = reinterpret_cast<std::uint8_t*>(image.data);
+    target.stride = static_cast<std::size_t>(image.bytes_per_line);
+    target.scale = format_.scale;
+    target.opacity = format_.opacity;
+    convertRectangle(pixels, width, rectangle, target);
+}
+
+void X11Presenter::put(Drawable drawable, XImage& image, const Rectangle& rectangle, bool shared)
+{
+    const int scale = format_.scale;
+    const int x = rectangle.left * scale;
+    const int y = rectangle.top * scale;
+    const auto width = static_cast<unsigned>((rectangle.right - rectangle.left) * scale);
+    const auto height = static_cast<unsigned>((rectangle.bottom - rectangle.top) * scale);
+    if (shared)
+        XShmPutImage(display_, drawable, gc_, &image, x, y, x, y, width, height, False);
+    else
+        XPutImage(display_, drawable, gc_, &image, x, y, x, y, width, height);
 }
 
 void X11Presenter::presentPlain(
     Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed)
 {
-    // Wraps the caller's pixels without copying them.
-    const auto rowBytes = static_cast<std::size_t>(width) * directBytesPerPixel;
-    const int screen = DefaultScreen(display_);
-    XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
-        ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(pixels)), static_cast<unsigned>(width),
-        static_cast<unsigned>(height), directBitsPerPixel, static_cast<int>(rowBytes));
+    // Plain frames go from the caller's pixels without a copy; magnified or
+    // alpha frames are converted into an image of our own first.
+    const bool direct = format_.scale == 1 && format_.opacity == nullptr;
+    const int imageWidth = width * format_.scale;
+    const int imageHeight = height * format_.scale;
+    const auto rowBytes = static_cast<std::size_t>(imageWidth) * directBytesPerPixel;
+    char* data = const_cast<char*>(reinterpret_cast<const char*>(pixels));
+    if (!direct) {
+        plainImage_.resize(rowBytes * static_cast<std::size_t>(imageHeight));
+        data = reinterpret_cast<char*>(plainImage_.data());
+    }
+    XImage* image = XCreateImage(display_, visual(), static_cast<unsigned>(depth()), ZPixmap, 0, data,
+        static_cast<unsigned>(imageWidth), static_cast<unsigned>(imageHeight), directBitsPerPixel,
+        static_cast<int>(rowBytes));
     if (image == nullptr)
         return;
     for (const Rectangle& rectangle : changed) {
-        XPutImage(display_, drawable, gc_, image, rectangle.left, rectangle.top, rectangle.left,
-            rectangle.top, static_cast<unsigned>(rectangle.right - rectangle.left),
-            static_cast<unsigned>(rectangle.bottom - rectangle.top));
+        if (!direct)
+            convert(pixels, width, *image, rectangle);
+        put(drawable, *image, rectangle, false);
     }
-    image->data = nullptr; // the pixels stay the caller's
+    image->data = nullptr; // the pixels stay the caller's or ours
     XDestroyImage(image);
 }
 

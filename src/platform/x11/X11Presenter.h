@@ -1,5 +1,6 @@
 // X11Presenter: copies 32-bit pixels to a window, through a MIT-SHM image
-// when the server offers one, else with XPutImage.
+// when the server offers one, else with XPutImage; magnified and with the
+// window's own alpha where the window asks for it.
 #pragma once
 
 #include "platform/ChangedArea.h"
@@ -25,8 +26,21 @@ public:
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
 
+    // How frames reach the drawable: its visual and depth (null visual: the
+    // screen's default), the magnification, and for a window with its own
+    // alpha the frame's opacities (frame width × height, kept by the caller
+    // while they are in use). A change sends the next frame whole.
+    struct Format {
+        Visual* visual = nullptr;
+        int depth = 0;
+        int scale = 1;
+        const std::uint8_t* opacity = nullptr;
+        bool operator==(const Format&) const = default;
+    };
+    void setFormat(const Format& format);
+
     // width × height pixels, bytes blue, green, red, unused, to `drawable` at
-    // (0, 0). Only the `changed` rectangles are sent, unless the drawable, the
+    // (0, 0), each pixel as scale × scale pixels there. Only the `changed` rectangles are sent, unless the drawable, the
     // size or the transport changed or invalidate was called: then the whole
     // frame. Does nothing when the screen's pixel format is not 32-bit
     // red/green/blue (reported once).
@@ -37,6 +51,9 @@ public:
 
 private:
     bool formatSupported();
+    Visual* visual() const;
+    int depth() const;
+    void convert(const std::uint8_t* pixels, int width, XImage& image, const Rectangle& rectangle) const;
     bool prepareSharedImages(int width, int height);
     void releaseSharedImages();
 
@@ -45,8 +62,10 @@ private:
     void presentShared(Drawable drawable, const std::uint8_t* pixels, const Region& changed);
     void presentPlain(
         Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed);
+    void put(Drawable drawable, XImage& image, const Rectangle& rectangle, bool shared);
 
     Display* display_;
+    Format format_;
     GC gc_ = nullptr;
     bool sharedMemoryAllowed_;
     bool formatChecked_ = false;
@@ -58,6 +77,7 @@ private:
     int lastWidth_ = 0;
     int lastHeight_ = 0;
     ChangedArea changed_; // this frame's rectangles, clipped
+    std::vector<std::uint8_t> plainImage_; // the converted frame when XPutImage cannot use it as it is
 };
 
 } // namespace platform

@@ -1,7 +1,9 @@
-// X11WindowSystem: the connection and the top-level window's life.
+// X11WindowSystem: the connection and the top-level window's life, made
+// again in the other mode when a compositor starts or stops.
 #include "platform/x11/X11WindowSystem.h"
 
 #include "platform/Windows1252.h"
+#include "platform/x11/DisplayScale.h"
 #include "platform/x11/X11Errors.h"
 #include "platform/x11/X11Presenter.h"
 
@@ -35,6 +37,8 @@ X11WindowSystem::~X11WindowSystem()
     }
     if (window_ != 0)
         XDestroyWindow(display_, window_);
+    if (colormap_ != 0)
+        XFreeColormap(display_, colormap_);
     XCloseDisplay(display_);
 }
 
@@ -56,17 +60,31 @@ bool X11WindowSystem::connect()
     }
     installX11ErrorHandler();
     presenter_ = std::make_unique<X11Presenter>(display_);
+    xwayland_ = runsOnXwayland();
+    monitor_ = primaryMonitor();
+    watchCompositor();
     return true;
+}
+
+void X11WindowSystem::prepareWindow(int width, int height)
+{
+    if (display_ == nullptr)
+        return;
+    monitor_ = primaryMonitor();
+    const ScaleChoice choice = chooseScale(std::getenv("MUSICDISK_SCALE"), std::getenv("GDK_SCALE"), fontDpi());
+    if (!choice.warning.empty())
+        std::fprintf(stderr, "%s\n", choice.warning.c_str());
+    scale_ = fitScale(choice.scale, width, height, monitor_.width, monitor_.height);
 }
 
 int X11WindowSystem::screenWidth() const
 {
-    return display_ != nullptr ? DisplayWidth(display_, DefaultScreen(display_)) : 0;
+    return display_ != nullptr ? monitor_.width / scale_ : 0;
 }
 
 int X11WindowSystem::screenHeight() const
 {
-    return display_ != nullptr ? DisplayHeight(display_, DefaultScreen(display_)) : 0;
+    return display_ != nullptr ? monitor_.height / scale_ : 0;
 }
 
 ::Atom X11WindowSystem::atom(const char* name) const
@@ -78,25 +96,90 @@ WindowHandle X11WindowSystem::createWindow(const WindowDescription& description)
 {
     if (display_ == nullptr || window_ != 0 || description.width <= 0 || description.height <= 0)
         return noWindow;
-    const int screen = DefaultScreen(display_);
-    XSetWindowAttributes attributes {};
-    attributes.background_pixmap = None; // nothing is painted before the first frame
-    attributes.event_mask
-        = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
-    window_ = XCreateWindow(display_, RootWindow(display_, screen), description.x, description.y,
-        static_cast<unsigned>(description.width), static_cast<unsigned>(description.height), 0,
-        CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
-    if (window_ == 0)
-        return noWindow;
-    windowX_ = description.x;
-    windowY_ = description.y;
+    description_ = description;
+    opacity_ = description.opacity;
+    const auto pixelCount = static_cast<std::size_t>(description.width) * static_cast<std::size_t>(description.height);
+    if (opacity_.size() != pixelCount)
+        opacity_.assign(pixelCount, 255);
+    rootX_ = monitor_.x + description.x * scale_;
+    rootY_ = monitor_.y + description.y * scale_;
     windowWidth_ = description.width;
     windowHeight_ = description.height;
     shaped_ = false;
-    setWindowProperties(description);
-    applyCursor();
+    mapped_ = false;
+    mapOnPresent_ = false;
+    window_ = makeWindow(wantsArgb());
+    if (window_ == 0)
+        return noWindow;
+    handle_ = static_cast<WindowHandle>(window_);
+    return handle_;
+}
+
+::Window X11WindowSystem::makeWindow(bool argb)
+{
+    const int screen = DefaultScreen(display_);
+    const ::Window root = RootWindow(display_, screen);
+    XSetWindowAttributes attributes {};
+    unsigned long mask = CWEventMask;
+    attributes.event_mask
+        = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+    Visual* visual = CopyFromParent;
+    int depth = CopyFromParent;
+    XVisualInfo argbVisual {};
+    if (argb && XMatchVisualInfo(display_, screen, 32, TrueColor, &argbVisual) == 0)
+        argb = false; // no such visual: the snapshot blend it is
+    if (argb) {
+        if (colormap_ == 0)
+            colormap_ = XCreateColormap(display_, root, argbVisual.visual, AllocNone);
+        visual = argbVisual.visual;
+        depth = argbVisual.depth;
+        attributes.colormap = colormap_;
+        attributes.border_pixel = 0;
+        attributes.background_pixel = 0; // transparent until the first frame
+        mask |= CWColormap | CWBorderPixel | CWBackPixel;
+    } else {
+        attributes.background_pixmap = None; // nothing is painted before the first frame
+        mask |= CWBackPixmap;
+    }
+    if (xwayland_ && !xwaylandManagerKeepsShape()) {
+        // Shown as it is, without the manager's frame or shadow.
+        attributes.override_redirect = True;
+        mask |= CWOverrideRedirect;
+    }
+    const ::Window window = XCreateWindow(display_, root, rootX_, rootY_,
+        static_cast<unsigned>(windowWidth_ * scale_), static_cast<unsigned>(windowHeight_ * scale_), 0, depth,
+        InputOutput, visual, mask, &attributes);
+    if (window == 0)
+        return 0;
+    argbWindow_ = argb;
+    const ::Window previous = window_;
+    window_ = window; // the helpers below work on window_
+    setWindowProperties(description_);
+    applyCursor(); // pointers belong to the connection: any window may use them
+
     applyIcon();
-    return static_cast<WindowHandle>(window_);
+    if (shaped_)
+        applyShape();
+    configurePresenter();
+    window_ = previous;
+    return window;
+}
+
+void X11WindowSystem::configurePresenter()
+{
+    if (presenter_ == nullptr)
+        return;
+    X11Presenter::Format format;
+    format.scale = scale_;
+    if (argbWindow_) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, window_, &attributes) != 0) {
+            format.visual = attributes.visual;
+            format.depth = attributes.depth;
+        }
+        format.opacity = opacity_.data();
+    }
+    presenter_->setFormat(format);
 }
 
 void X11WindowSystem::setWindowProperties(const WindowDescription& description)
@@ -118,10 +201,10 @@ void X11WindowSystem::setWindowProperties(const WindowDescription& description)
     XSizeHints* sizeHints = XAllocSizeHints();
     if (sizeHints != nullptr) {
         sizeHints->flags = USPosition | PPosition | PMinSize | PMaxSize;
-        sizeHints->x = description.x;
-        sizeHints->y = description.y;
-        sizeHints->min_width = sizeHints->max_width = description.width;
-        sizeHints->min_height = sizeHints->max_height = description.height;
+        sizeHints->x = rootX_;
+        sizeHints->y = rootY_;
+        sizeHints->min_width = sizeHints->max_width = description.width * scale_;
+        sizeHints->min_height = sizeHints->max_height = description.height * scale_;
         XSetWMNormalHints(display_, window_, sizeHints);
         XFree(sizeHints);
     }
@@ -138,6 +221,12 @@ void X11WindowSystem::setWindowProperties(const WindowDescription& description)
     const long processId = static_cast<long>(getpid());
     XChangeProperty(display_, window_, atom("_NET_WM_PID"), XA_CARDINAL, formatBits32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(&processId), 1);
+
+    // No shadow from compositors that draw one around every window's
+    // rectangle (picom and its forerunners read this property).
+    const long noShadow = 0;
+    XChangeProperty(display_, window_, atom("_COMPTON_SHADOW"), XA_CARDINAL, formatBits32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&noShadow), 1);
 }
 
 void X11WindowSystem::destroyWindow()
@@ -147,15 +236,20 @@ void X11WindowSystem::destroyWindow()
     XDestroyWindow(display_, window_);
     XFlush(display_);
     window_ = 0;
+    handle_ = noWindow;
+    mapped_ = false;
+    mapOnPresent_ = false;
 }
 
 void X11WindowSystem::show()
 {
     if (window_ == 0)
         return;
+    mapped_ = true;
+    mapOnPresent_ = false;
     XMapRaised(display_, window_);
     // A window manager may place a window on mapping: keep ours where it is.
-    XMoveWindow(display_, window_, windowX_, windowY_);
+    XMoveWindow(display_, window_, rootX_, rootY_);
     XFlush(display_);
 }
 
@@ -163,6 +257,8 @@ void X11WindowSystem::hide()
 {
     if (window_ == 0)
         return;
+    mapped_ = false;
+    mapOnPresent_ = false;
     XWithdrawWindow(display_, window_, DefaultScreen(display_));
     XFlush(display_);
 }
@@ -171,16 +267,19 @@ void X11WindowSystem::move(int x, int y)
 {
     if (window_ == 0)
         return;
-    windowX_ = x;
-    windowY_ = y;
-    XMoveWindow(display_, window_, x, y);
+    rootX_ = monitor_.x + x * scale_;
+    rootY_ = monitor_.y + y * scale_;
+    XMoveWindow(display_, window_, rootX_, rootY_);
     XFlush(display_);
 }
 
 void X11WindowSystem::present(const std::uint8_t* pixels, int width, int height, const Region& changed)
 {
-    if (window_ != 0 && presenter_ != nullptr)
-        presenter_->present(window_, pixels, width, height, changed);
+    if (window_ == 0 || presenter_ == nullptr)
+        return;
+    presenter_->present(window_, pixels, width, height, changed);
+    if (mapOnPresent_)
+        show(); // a remade window appears with its first frame
 }
 
 bool X11WindowSystem::usesSharedMemory() const

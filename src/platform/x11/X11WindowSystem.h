@@ -1,5 +1,6 @@
 // X11WindowSystem: the window interface on Xlib, with SHAPE for the outline,
-// MIT-SHM (where present) for presenting and XGetImage for screen grabs.
+// MIT-SHM (where present) for presenting, XGetImage for screen grabs, RandR
+// for the primary monitor and XFixes for noticing a compositor.
 #pragma once
 
 #include "platform/WindowSystem.h"
@@ -28,6 +29,26 @@ class X11Presenter;
 // were the window's own. postEvent queues an event directly (for example from
 // a watcher that reacts to a root-window message). Nothing else needs to
 // change to watch more windows.
+//
+// Where and how the window is shown, decided here and hidden from the caller:
+// - Coordinates: the caller's screen is the primary monitor (RandR; else the
+//   first monitor, else the whole X screen), its origin the monitor's
+//   top-left corner, its unit one caller pixel.
+// - Scale: a whole magnification (see DisplayScale.h) chosen by
+//   prepareWindow. The window, its shape, its pointers and every presented
+//   frame are magnified (nearest neighbour); pointer positions are divided.
+// - Alpha: when a compositing manager owns _NET_WM_CM_S<screen>, or the server
+//   is Xwayland, the window gets a 32-bit ARGB visual and is shown with the
+//   opacities of its description as premultiplied alpha, so the desktop shows
+//   through it live; captureScreen then reads transparent black, which the
+//   caller's blend turns into premultiplied colour. Without a compositor the
+//   window is a plain one and captureScreen reads the screen. When a
+//   compositor starts or stops, the window is made again in the other mode,
+//   with everything it had, and a desktopChanged event asks the caller to
+//   grab, blend and present again.
+// - Under Xwayland whose window manager is Weston's (or none yet), the window
+//   is override-redirect: that manager draws a shadow around every window it
+//   manages, and nothing in the window can turn it off.
 class X11WindowSystem final : public WindowSystem {
 public:
     X11WindowSystem();
@@ -36,6 +57,7 @@ public:
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
 
     bool connect() override;
+    void prepareWindow(int width, int height) override;
     int screenWidth() const override;
     int screenHeight() const override;
     bool captureScreen(int x, int y, int width, int height, std::uint8_t* pixels) override;
@@ -63,10 +85,35 @@ public:
     Display* display() const { return display_; }
     ::Window nativeWindow() const { return window_; }
     bool usesSharedMemory() const;
+    int scale() const { return scale_; }
+    // Whether the window (or, before it exists, the next one) has its own alpha.
+    bool composited() const { return window_ != 0 ? argbWindow_ : wantsArgb(); }
 
 private:
+    struct Monitor {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    Monitor primaryMonitor() const;
+    double fontDpi() const;
+    bool runsOnXwayland() const;
+    bool compositorRunning() const;
+    bool wantsArgb() const;
+    bool xwaylandManagerKeepsShape() const;
+    void watchCompositor();
+    bool handleRootEvent(const XEvent& xEvent, WindowEvent& event);
+    void switchMode();
+
+    ::Window makeWindow(bool argb);
+    void configurePresenter();
     bool translate(const XEvent& xEvent, WindowEvent& event);
     bool reachesWindow(int x, int y) const;
+    // A root position in the window's own (divided) coordinates.
+    int clientX(int rootX) const;
+    int clientY(int rootY) const;
+    void applyShape();
     void applyCursor();
     void applyIcon();
     void setWindowProperties(const WindowDescription& description);
@@ -78,9 +125,21 @@ private:
     Display* display_ = nullptr;
     bool connectFailed_ = false;
     ::Window window_ = 0;
-    int windowX_ = 0;
-    int windowY_ = 0;
-    int windowWidth_ = 0;
+    WindowHandle handle_ = noWindow; // stays the same when the X window is made again
+    WindowDescription description_;
+    std::vector<std::uint8_t> opacity_; // of the window's pixels, from its description
+    bool argbWindow_ = false;
+    ::Colormap colormap_ = 0; // of the ARGB window
+    bool mapped_ = false; // shown by the caller
+    bool mapOnPresent_ = false; // a remade window waits for its first frame
+    Monitor monitor_;
+    int scale_ = 1;
+    bool xwayland_ = false;
+    int xfixesEventBase_ = -1;
+    ::Atom compositorSelection_ = 0;
+    int rootX_ = 0; // the window's place on the root, in root pixels
+    int rootY_ = 0;
+    int windowWidth_ = 0; // in the caller's pixels
     int windowHeight_ = 0;
     Region shape_;
     bool shaped_ = false;

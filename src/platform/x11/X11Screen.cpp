@@ -1,0 +1,189 @@
+// X11WindowSystem: the primary monitor, the font resolution, and the
+// compositor whose presence decides whether the window has its own alpha.
+#include "platform/x11/X11WindowSystem.h"
+
+#include "platform/x11/X11Errors.h"
+#include "platform/x11/X11Presenter.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+X11WindowSystem::Monitor X11WindowSystem::primaryMonitor() const
+{
+    const int screen = DefaultScreen(display_);
+    Monitor whole { 0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen) };
+    int eventBase = 0;
+    int errorBase = 0;
+    if (XRRQueryExtension(display_, &eventBase, &errorBase) == 0)
+        return whole;
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display_, RootWindow(display_, screen), True, &count);
+    if (monitors == nullptr)
+        return whole;
+    Monitor chosen = whole;
+    for (int index = count - 1; index >= 0; --index) {
+        const XRRMonitorInfo& monitor = monitors[index];
+        // The primary one, else the first one listed.
+        if (monitor.width > 0 && monitor.height > 0 && (monitor.primary != 0 || index == 0))
+            chosen = { monitor.x, monitor.y, monitor.width, monitor.height };
+        if (monitor.primary != 0 && monitor.width > 0 && monitor.height > 0)
+            break;
+    }
+    XRRFreeMonitors(monitors);
+    return chosen;
+}
+
+bool X11WindowSystem::runsOnXwayland() const
+{
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (XQueryExtension(display_, "XWAYLAND", &opcode, &eventBase, &errorBase) != 0)
+        return true;
+    // Servers older than that extension name their outputs XWAYLAND0, XWAYLAND1, ...
+    if (XRRQueryExtension(display_, &eventBase, &errorBase) == 0)
+        return false;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, DefaultRootWindow(display_));
+    if (resources == nullptr)
+        return false;
+    bool found = false;
+    for (int index = 0; index < resources->noutput && !found; ++index) {
+        XRROutputInfo* output = XRRGetOutputInfo(display_, resources, resources->outputs[index]);
+        if (output == nullptr)
+            continue;
+        found = std::string_view(output->name, static_cast<std::size_t>(output->nameLen)).starts_with("XWAYLAND");
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    return found;
+}
+
+double X11WindowSystem::fontDpi() const
+{
+    // Xft.dpi from the resource database the session loaded into the server.
+    const char* resources = XResourceManagerString(display_);
+    if (resources == nullptr)
+        return 0;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    if (database == nullptr)
+        return 0;
+    double dpi = 0;
+    char* type = nullptr;
+    XrmValue value {};
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) != 0 && value.addr != nullptr)
+        dpi = std::strtod(value.addr, nullptr);
+    XrmDestroyDatabase(database);
+    return dpi;
+}
+
+bool X11WindowSystem::compositorRunning() const
+{
+    return compositorSelection_ != 0 && XGetSelectionOwner(display_, compositorSelection_) != None;
+}
+
+bool X11WindowSystem::wantsArgb() const
+{
+    // Xwayland always composites, whether or not anyone owns the selection.
+    return display_ != nullptr && (xwayland_ || compositorRunning());
+}
+
+bool X11WindowSystem::xwaylandManagerKeepsShape() const
+{
+    // The manager names itself on the window that _NET_SUPPORTING_WM_CHECK names.
+    const ::Window root = DefaultRootWindow(display_);
+    ::Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    ::Window manager = 0;
+    if (XGetWindowProperty(display_, root, atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type,
+            &format, &count, &remaining, &data)
+            == Success
+        && data != nullptr) {
+        if (count == 1 && format == 32)
+            manager = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    if (manager == 0)
+        return false; // nobody would show a managed window yet
+    std::string name;
+    data = nullptr;
+    X11ErrorTrap trap(display_);
+    if (XGetWindowProperty(display_, manager, atom("_NET_WM_NAME"), 0, 64, False, AnyPropertyType, &type, &format,
+            &count, &remaining, &data)
+            == Success
+        && data != nullptr) {
+        if (format == 8)
+            name.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    trap.failed();
+    return name.find("Weston") == std::string::npos;
+}
+
+void X11WindowSystem::watchCompositor()
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(display_));
+    compositorSelection_ = atom(name);
+    int errorBase = 0;
+    if (XFixesQueryExtension(display_, &xfixesEventBase_, &errorBase) == 0) {
+        xfixesEventBase_ = -1; // the mode stays as it was at the window's creation
+        return;
+    }
+    XFixesSelectSelectionInput(display_, DefaultRootWindow(display_), compositorSelection_,
+        XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask
+            | XFixesSelectionClientCloseNotifyMask);
+}
+
+bool X11WindowSystem::handleRootEvent(const XEvent& xEvent, WindowEvent& event)
+{
+    if (xfixesEventBase_ >= 0 && xEvent.type == xfixesEventBase_ + XFixesSelectionNotify) {
+        const auto& notice = reinterpret_cast<const XFixesSelectionNotifyEvent&>(xEvent);
+        if (notice.selection == compositorSelection_ && window_ != 0 && wantsArgb() != argbWindow_) {
+            switchMode();
+            event = WindowEvent {};
+            event.type = WindowEventType::desktopChanged;
+            event.window = handle_;
+            return true;
+        }
+        return false;
+    }
+    // Other root events (a tray host's MANAGER message) go to whoever watches the root.
+    const auto watcher = watchers_.find(xEvent.xany.window);
+    if (watcher == watchers_.end() || !watcher->second(xEvent, event))
+        return false;
+    event.window = handle_;
+    return true;
+}
+
+void X11WindowSystem::switchMode()
+{
+    // The new window is shown with its first frame, after the caller has
+    // read the desktop the old one no longer covers.
+    const bool wasMapped = mapped_;
+    const ::Window old = window_;
+    const ::Window fresh = makeWindow(!argbWindow_);
+    if (fresh == 0)
+        return; // keep the old one rather than none
+    window_ = fresh;
+    XDestroyWindow(display_, old);
+    XFlush(display_);
+    mapped_ = false;
+    mapOnPresent_ = wasMapped;
+    if (presenter_ != nullptr)
+        presenter_->invalidate();
+}
+
+} // namespace platform

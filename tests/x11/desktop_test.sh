@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# The skin window on today's desktops, with the probe's synthetic skin (a
+# transparent 10-pixel edge, a half-transparent red ring, a grey middle and a
+# blue button at 150,150 of 40 × 30). One scene per run:
+#   compositor  under picom with shadows: an ARGB window, the root exact around
+#               the outline, the rim following a root change live; the switch
+#               to the snapshot blend when picom stops and back under xcompmgr -c
+#   monitors    one 2048 × 768 screen split in two: centred on the primary one
+#   scale       MUSICDISK_SCALE=2 and Xft.dpi: 700 × 736, clicks on scaled
+#               pixels, the pointer magnified, a refused value
+#   weston      a headless Weston with Xwayland: nothing but the desktop outside
+# Run through with-xvfb.sh (not weston, which brings its own X server).
+# Usage: desktop_test.sh SCENE PROBE HELPER CURSOR_INFO
+set -uo pipefail
+scene=$1
+probe=$2
+helper=$3
+cursor_info=$4
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for service in "${pids[@]}"; do kill "$service" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; sed 's/^/  probe: /' "$work/out" "$work/err" >&2 2>/dev/null; exit 1; }
+step() { echo "-- $*"; }
+skip() { echo "SKIPPED: $* is not installed"; exit 0; }
+need() { for tool in "$@"; do command -v "$tool" >/dev/null 2>&1 || skip "$tool"; done; }
+
+source "$(dirname "$0")/probe_common.sh"
+
+# The probe in the background; its window id in $window.
+probe_pid=""
+start_probe() {
+  : >"$work/out"
+  env "$@" "$probe" >"$work/out" 2>"$work/err" &
+  probe_pid=$!
+  pids+=("$probe_pid")
+  wait_for said created || fail "no created event"
+  wait_for xdotool search --name '^QUIBEX ZUD#2$' || fail "window not found"
+  window=$(xdotool search --name '^QUIBEX ZUD#2$' | head -n 1)
+  sleep 0.3
+}
+stop_probe() { kill "$probe_pid" 2>/dev/null; wait "$probe_pid" 2>/dev/null; probe_pid=""; }
+
+info() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
+# Waits for the window (made again on a compositor switch) to have a depth.
+has_depth() {
+  window=$(xdotool search --name '^QUIBEX ZUD#2$' | head -n 1)
+  [ "$(info Depth)" = "$1" ]
+}
+position() { echo "$(info 'Absolute upper-left X') $(info 'Absolute upper-left Y')"; }
+
+shot() { import -window root "$work/shot.png"; }
+# The colours of the last screenshot in a rectangle, one #RRGGBB a line.
+colours_in() {
+  convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -unique-colors -depth 8 txt:- \
+    | tail -n +2 | grep -o '#[0-9A-Fa-f]\{6\}' | tr a-f A-F
+}
+pixel() { colours_in "$1" "$2" 1 1; }
+# only_colour X Y W H COLOUR WHAT: every pixel of the rectangle is COLOUR,
+# retried with new screenshots for three seconds (a loaded machine lags).
+only_colour() {
+  local found
+  for _ in $(seq 1 20); do
+    found=$(colours_in "$1" "$2" "$3" "$4" | tr '\n' ' ')
+    [ "$found" = "${5^^} " ] && return 0
+    sleep 0.15
+    shot
+  done
+  fail "$6: colours $found in $3x$4+$1+$2, expected only $5"
+}
+# near X Y R,G,B WHAT: each channel within 2 of the expected value.
+near() {
+  local got
+  for _ in $(seq 1 20); do
+    got=$(pixel "$1" "$2")
+    local values="$((16#${got:1:2})),$((16#${got:3:2})),$((16#${got:5:2}))"
+    if awk -v g="$values" -v e="$3" 'BEGIN { split(g, gv, ","); split(e, ev, ",");
+        for (i = 1; i <= 3; i++) { d = gv[i] - ev[i]; if (d < -2 || d > 2) exit 1 } }'; then return 0; fi
+    sleep 0.15
+    shot
+  done
+  fail "$4: pixel ($1, $2) is $got, expected about $3"
+}
+# blend ALPHA SKIN_RGB SCREEN_RGB: the snapshot blend, truncated, as R,G,B.
+blend() {
+  awk -v a="$1" -v s="$2" -v c="$3" 'BEGIN { split(s, sv, ","); split(c, cv, ",");
+    f = a * 0.00392156862745098;
+    printf "%d,%d,%d", int(f*sv[1] + (1-f)*cv[1]), int(f*sv[2] + (1-f)*cv[2]), int(f*sv[3] + (1-f)*cv[3]) }'
+}
+# click_counts X Y N WHAT: a left click at (X, Y), after which N clicks are counted.
+click_counts() {
+  xdotool mousemove "$1" "$2" click 1
+  wait_for said_times click "$3" || true
+  sleep 0.3
+  said_times click "$3" || fail "$4: $(count_of click) clicks counted, expected $3"
+}
+hex() { echo "$1" | awk -F, '{ printf "#%02X%02X%02X", $1, $2, $3 }'; }
+
+# around X Y W H COLOUR WHAT: the window's transparent 10-pixel edge and 40
+# pixels outside it (where a shadow would fall) show only COLOUR.
+around() {
+  local x=$1 y=$2 w=$3 h=$4 m=40 e=10
+  only_colour $((x - m)) $((y - m)) $((w + 2 * m)) $((m + e)) "$5" "$6, above"
+  only_colour $((x - m)) $((y + h - e)) $((w + 2 * m)) $((m + e)) "$5" "$6, below"
+  only_colour $((x - m)) $((y - m)) $((m + e)) $((h + 2 * m)) "$5" "$6, left"
+  only_colour $((x + w - e)) $((y - m)) $((m + e)) $((h + 2 * m)) "$5" "$6, right"
+}
+
+ring="200,40,40"
+case "$scene" in
+compositor)
+  need picom xcompmgr hsetroot
+  # picom paints the root from the wallpaper pixmap that hsetroot publishes.
+  hsetroot -solid '#3060a0' >/dev/null 2>&1
+  step "picom with shadows: an ARGB window with nothing around it"
+  picom --backend xrender --shadow --config /dev/null >/dev/null 2>&1 &
+  compositor=$!
+  pids+=("$compositor")
+  "$helper" wait-owner _NET_WM_CM_S%d 10000 || fail "picom did not start"
+  start_probe
+  [ "$(info Depth)" = 32 ] || fail "depth $(info Depth) under picom"
+  [ "$(position)" = "337 200" ] || fail "window at $(position)"
+  shot
+  around 337 200 350 368 '#3060A0' "under picom"
+  near $((337 + 15)) $((200 + 100)) "$(blend 128 "$ring" 48,96,160)" "rim under picom"
+  only_colour $((337 + 100)) $((200 + 100)) 20 20 '#5A5A5A' "opaque middle"
+
+  step "the rim follows a root change at once, without a move"
+  hsetroot -solid '#108040' >/dev/null 2>&1
+  sleep 0.3
+  shot
+  near $((337 + 15)) $((200 + 100)) "$(blend 128 "$ring" 16,128,64)" "rim after the root changed"
+  around 337 200 350 368 '#108040' "after the root changed"
+
+  step "clicks: the button works, the transparent edge lets them through"
+  click_counts $((337 + 160)) $((200 + 160)) 1 "a click on the button"
+  click_counts $((337 + 3)) $((200 + 3)) 1 "a click on the transparent edge"
+
+  step "picom stops: the window becomes a snapshot-blended one, still running"
+  kill "$compositor"
+  wait "$compositor" 2>/dev/null
+  wait_for has_depth 24 || fail "no 24-bit window after picom stopped"
+  [ "$(position)" = "337 200" ] || fail "window at $(position) after the switch"
+  sleep 0.3
+  shot
+  only_colour $((337 + 15)) $((200 + 100)) 1 1 "$(hex "$(blend 128 "$ring" 16,128,64)")" "snapshot rim"
+  around 337 200 350 368 '#108040' "without a compositor"
+  click_counts $((337 + 160)) $((200 + 160)) 2 "a click after the switch"
+
+  step "xcompmgr -c starts: ARGB again, no shadow"
+  xcompmgr -c >/dev/null 2>&1 &
+  pids+=("$!")
+  "$helper" wait-owner _NET_WM_CM_S%d 10000 || fail "xcompmgr did not start"
+  wait_for has_depth 32 || fail "no 32-bit window under xcompmgr"
+  sleep 0.5
+  shot
+  around 337 200 350 368 '#108040' "under xcompmgr -c"
+  near $((337 + 15)) $((200 + 100)) "$(blend 128 "$ring" 16,128,64)" "rim under xcompmgr"
+  ! grep -qx closing "$work/out" || fail "the window closed during the switches"
+  ;;
+
+monitors)
+  need xrandr
+  for primary in L R; do
+    step "primary monitor $primary"
+    xrandr --delmonitor L >/dev/null 2>&1
+    xrandr --delmonitor R >/dev/null 2>&1
+    left=L right=R
+    if [ "$primary" = L ]; then left='*L'; else right='*R'; fi
+    xrandr --setmonitor "$left" 1024/271x768/203+0+0 screen >/dev/null || fail "setmonitor"
+    xrandr --setmonitor "$right" 1024/271x768/203+1024+0 none >/dev/null || fail "setmonitor"
+    start_probe
+    expected="337 200"
+    [ "$primary" = R ] && expected="1361 200"
+    [ "$(position)" = "$expected" ] || fail "window at $(position) with primary $primary, expected $expected"
+    stop_probe
+  done
+  ;;
+
+scale)
+  need xrdb
+  xsetroot -solid '#3060a0'
+  step "MUSICDISK_SCALE=2: 700 × 736, centred"
+  start_probe MUSICDISK_SCALE=2
+  [ "$(info Width)x$(info Height)" = 700x736 ] || fail "size $(info Width)x$(info Height)"
+  [ "$(position)" = "162 16" ] || fail "window at $(position)"
+  shot
+  # Skin pixel (x, y) covers screen pixels 162 + 2x and 16 + 2y, twice each.
+  only_colour $((162 + 300)) $((16 + 300)) 80 60 '#0000FF' "scaled button"
+  only_colour $((162 + 298)) $((16 + 300)) 2 60 '#5A5A5A' "left of the scaled button"
+  only_colour $((162 + 18)) $((16 + 18)) 2 2 '#3060A0' "scaled transparent edge"
+  only_colour $((162 + 20)) $((16 + 20)) 2 2 "$(hex "$(blend 128 "$ring" 48,96,160)")" "scaled rim"
+
+  step "clicks on the button's scaled pixels, none through the transparent corner"
+  click_counts $((162 + 379)) $((16 + 359)) 1 "a click on the last scaled pixel of the button"
+  click_counts $((162 + 380)) $((16 + 300)) 1 "a click beside the button"
+  click_counts $((162 + 5)) $((16 + 5)) 1 "a click on the transparent corner"
+
+  step "the pointer is magnified with the window"
+  xdotool mousemove $((162 + 240)) $((16 + 240))
+  sleep 0.2
+  [ "$("$cursor_info")" = "64 64 2 2" ] || fail "pointer shape $("$cursor_info")"
+
+  step "a right-button drag moves by whole skin pixels"
+  xdotool mousemove $((162 + 200)) $((16 + 200)) mousedown 3
+  sleep 0.1
+  xdotool mousemove $((162 + 300)) $((16 + 220))
+  sleep 0.1
+  xdotool mouseup 3
+  wait_for said "drag-finished 131 18" || fail "drag did not finish at 131 18 (skin pixels)"
+  sleep 0.3
+  [ "$(position)" = "262 36" ] || fail "window at $(position) after the drag"
+  stop_probe
+
+  step "a refused value: one line on stderr, scale 1"
+  start_probe MUSICDISK_SCALE=abc
+  [ "$(info Width)" = 350 ] || fail "width $(info Width) with a refused scale"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q MUSICDISK_SCALE "$work/err" || fail "stderr: $(cat "$work/err")"
+  stop_probe
+
+  step "Xft.dpi 192 without variables: scale 2; 3 does not fit 768 rows: 2"
+  echo 'Xft.dpi: 192' | xrdb -merge
+  start_probe
+  [ "$(info Width)" = 700 ] || fail "width $(info Width) at Xft.dpi 192"
+  stop_probe
+  start_probe MUSICDISK_SCALE=3
+  [ "$(info Width)" = 700 ] || fail "width $(info Width) for a scale that does not fit"
+  stop_probe
+  ;;
+
+weston)
+  need weston Xwayland weston-screenshooter
+  runtime="$work/runtime"
+  mkdir -m 700 "$runtime"
+  export XDG_RUNTIME_DIR="$runtime"
+  weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --xwayland --debug \
+    --socket=wayland-test --idle-time=0 >"$work/weston.log" 2>&1 &
+  pids+=("$!")
+  wait_for grep -q "xserver listening on display" "$work/weston.log" || fail "weston did not start"
+  export DISPLAY=$(grep -o "listening on display :[0-9]*" "$work/weston.log" | grep -o ':[0-9]*' | head -n 1)
+  export WAYLAND_DISPLAY=wayland-test
+  wait_for xdpyinfo || fail "Xwayland did not answer"
+  # The headless output repaints when asked: the second screenshot is current.
+  weston_shot() {
+    rm -f "$runtime"/wayland-screenshot*.png
+    (cd "$runtime" && weston-screenshooter && sleep 0.5 && rm -f wayland-screenshot*.png && weston-screenshooter) \
+      >/dev/null 2>&1 || fail "weston-screenshooter failed"
+    mv "$runtime"/wayland-screenshot*.png "$1"
+  }
+  sleep 1
+  weston_shot "$work/desktop.png"
+  step "under Weston's Xwayland: an ARGB window with nothing around it"
+  start_probe
+  [ "$(info Depth)" = 32 ] || fail "depth $(info Depth) under Xwayland"
+  sleep 1
+  weston_shot "$work/shot.png"
+  read -r x y <<<"$(position)"
+  # Outside the outline the shot equals the desktop shot, pixel for pixel.
+  for region in "$((x - 40)) $((y - 40)) $((350 + 80)) 50" "$((x - 40)) $((y + 358)) $((350 + 80)) 50" \
+                "$((x - 40)) $((y - 40)) 50 $((368 + 80))" "$((x + 340)) $((y - 40)) 50 $((368 + 80))"; do
+    read -r rx ry rw rh <<<"$region"
+    convert "$work/desktop.png" -crop "${rw}x${rh}+$rx+$ry" +repage "$work/before.png"
+    convert "$work/shot.png" -crop "${rw}x${rh}+$rx+$ry" +repage "$work/after.png"
+    differing=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
+    [ "$differing" = 0 ] || fail "$differing pixels around the outline differ from the desktop (${rw}x${rh}+$rx+$ry)"
+  done
+  only_colour $((x + 100)) $((y + 100)) 20 20 '#5A5A5A' "opaque middle under Weston"
+  ;;
+*)
+  fail "unknown scene $scene"
+  ;;
+esac
+echo "desktop $scene: all checks passed"
