@@ -12,6 +12,7 @@
 #include "visuals/InfoPanel.h"
 #include "visuals/LevelMeters.h"
 
+#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -218,5 +219,59 @@ BENCHMARK_CAPTURE(
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(presentOnX, plainPanel, platform::X11Presenter::Transport::plain, Changed::panelOnly)
     ->Unit(benchmark::kMicrosecond);
+
+// The same presents through MIT-SHM to a window as a compositor or a dense
+// screen has it: a 32-bit ARGB window given the skin's opacity, and a window
+// magnified twice. Whole frames, as the forced redraw after a grab sends.
+enum class Look { argb, doubled, argbDoubled };
+void presentOnXAs(benchmark::State& state, Look look)
+{
+    platform::X11WindowSystem system;
+    if (std::getenv("DISPLAY") == nullptr || !system.connect()) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    Display* display = system.display();
+    const int screen = DefaultScreen(display);
+    const bool argb = look != Look::doubled;
+    const int scale = look == Look::argb ? 1 : 2;
+    XVisualInfo visual {};
+    if (argb && XMatchVisualInfo(display, screen, 32, TrueColor, &visual) == 0) {
+        state.SkipWithError("no 32-bit visual");
+        return;
+    }
+    XSetWindowAttributes attributes {};
+    unsigned long mask = 0;
+    if (argb) {
+        attributes.colormap = XCreateColormap(display, RootWindow(display, screen), visual.visual, AllocNone);
+        mask = CWColormap | CWBorderPixel | CWBackPixel;
+    }
+    const Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0,
+        static_cast<unsigned>(skinWidth * scale), static_cast<unsigned>(skinHeight * scale), 0,
+        argb ? visual.depth : CopyFromParent, InputOutput, argb ? visual.visual : CopyFromParent, mask,
+        &attributes);
+    XMapWindow(display, window);
+    MemoryWindowSystem memory;
+    Scene scene(memory);
+    std::vector<std::uint8_t> opacity(static_cast<std::size_t>(skinWidth) * skinHeight, 255);
+    for (std::size_t index = 0; index < opacity.size(); index += 5)
+        opacity[index] = 128; // a translucent pixel now and then
+    platform::X11Presenter presenter(display);
+    platform::X11Presenter::Format format;
+    format.scale = scale;
+    if (argb) {
+        format.visual = visual.visual;
+        format.depth = visual.depth;
+        format.opacity = opacity.data();
+    }
+    presenter.setFormat(format);
+    for (auto _ : state)
+        presenter.present(window, scene.window->backBuffer.bits, skinWidth, skinHeight, { wholeWindow });
+    state.SetLabel(presenter.usesSharedMemory() ? "MIT-SHM" : "XPutImage");
+    XDestroyWindow(display, window);
+}
+BENCHMARK_CAPTURE(presentOnXAs, argbWhole, Look::argb)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, scale2Whole, Look::doubled)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, argbScale2Whole, Look::argbDoubled)->Unit(benchmark::kMicrosecond);
 
 } // namespace
