@@ -35,6 +35,17 @@ parent_of() { xwininfo -id "$1" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a
 root_of() { xwininfo -id "$1" -tree | sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p'; }
 is_docked() { [ "$(parent_of "$1")" != "$(root_of "$1")" ]; }
 icon_name='Quibex zevuruvo#2$'
+# The icon shows in the stand-in window (a top-level one) or docked in a tray.
+standing() {
+  local found
+  found=$(xdotool search --name "$icon_name" | head -n1) || return 1
+  ! is_docked "$found" && is_viewable "$found"
+}
+docked_now() {
+  local found
+  found=$(xdotool search --name "$icon_name" | head -n1) || return 1
+  is_docked "$found"
+}
 window_name='^QUIBEX ZUD#2$'
 
 # The window is centred on the 1024 × 768 screen of with-xvfb.sh.

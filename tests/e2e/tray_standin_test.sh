@@ -54,11 +54,6 @@ wait_for 50 is_docked "$icon" || fail "icon not docked the third time"
 kill "$tray_pid"
 wait "$tray_pid" 2>/dev/null
 tray_pid=""
-standing() {
-  local found
-  found=$(xdotool search --name "$icon_name" | head -n1) || return 1
-  ! is_docked "$found" && is_viewable "$found"
-}
 wait_for 50 standing || fail "no stand-in after the tray ended"
 icon=$(xdotool search --name "$icon_name" | head -n1)
 sleep 0.3

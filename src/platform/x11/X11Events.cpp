@@ -110,7 +110,6 @@ bool X11WindowSystem::translate(const XEvent& xEvent, WindowEvent& event)
         window_ = 0;
         event.type = WindowEventType::destroyed;
         return true;
-
     case Expose:
         // The next timer tick presents the whole frame again.
         if (presenter_ != nullptr)

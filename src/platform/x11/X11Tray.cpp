@@ -26,8 +26,9 @@ namespace {
     constexpr long xembedMapped = 1;
     constexpr int formatBits8 = 8;
     constexpr int formatBits32 = 32;
-    // What the icon's transparent pixels show.
-    constexpr std::uint32_t backgroundColour = 0x202830;
+    constexpr int argbDepth = 32;
+    // A tray that gives more than this is not asked for a square place.
+    constexpr int largestAskedSide = 256;
     constexpr unsigned opaqueAlpha = 255;
 
     // The position of the lowest set bit of a visual's colour mask, and its width.
@@ -59,18 +60,30 @@ namespace {
         return (scaled << shift) & mask;
     }
 
-    // 0xAARRGGBB over the background, as one 0xRRGGBB colour.
-    std::uint32_t blendOverBackground(std::uint32_t pixel)
+    // 0xAARRGGBB over a 0xRRGGBB background (0 for premultiplied colour over
+    // nothing), as 0xRRGGBB.
+    std::uint32_t blendOver(std::uint32_t pixel, std::uint32_t background)
     {
         const unsigned alpha = pixel >> 24;
         std::uint32_t result = 0;
         for (int shift = 0; shift <= 16; shift += 8) {
             const unsigned front = (pixel >> shift) & 0xFFu;
-            const unsigned back = (backgroundColour >> shift) & 0xFFu;
+            const unsigned back = (background >> shift) & 0xFFu;
             const unsigned mixed = (front * alpha + back * (opaqueAlpha - alpha)) / opaqueAlpha;
             result |= static_cast<std::uint32_t>(mixed) << shift;
         }
         return result;
+    }
+
+    unsigned unpackChannel(unsigned long pixel, unsigned long mask)
+    {
+        int shift = 0;
+        int bits = 0;
+        maskShape(mask, shift, bits);
+        if (bits == 0)
+            return 0;
+        const unsigned long value = (pixel & mask) >> shift;
+        return static_cast<unsigned>(value * 255 / ((1ul << bits) - 1));
     }
 } // namespace
 
@@ -82,6 +95,10 @@ X11TrayIcon::X11TrayIcon(X11WindowSystem& system)
 X11TrayIcon::~X11TrayIcon()
 {
     remove();
+    if (display_ != nullptr && watchingRoot_)
+        system_.unwatchWindow(DefaultRootWindow(display_));
+    if (display_ != nullptr && colormap_ != 0)
+        XFreeColormap(display_, colormap_);
 }
 
 ::Atom X11TrayIcon::atom(const char* name) const
@@ -103,6 +120,69 @@ bool X11TrayIcon::trayHostPresent()
     return display_ != nullptr && findTrayOwner() != 0;
 }
 
+Visual* X11TrayIcon::trayVisual(::Window owner) const
+{
+    ::Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    VisualID id = 0;
+    X11ErrorTrap trap(display_);
+    if (XGetWindowProperty(display_, owner, atom("_NET_SYSTEM_TRAY_VISUAL"), 0, 1, False, XA_VISUALID, &type,
+            &format, &count, &remaining, &data)
+            == Success
+        && data != nullptr) {
+        if (count == 1 && format == formatBits32)
+            id = static_cast<VisualID>(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    trap.failed();
+    if (id == 0)
+        return nullptr;
+    XVisualInfo wanted {};
+    wanted.visualid = id;
+    int found = 0;
+    XVisualInfo* infos = XGetVisualInfo(display_, VisualIDMask, &wanted, &found);
+    Visual* visual = nullptr;
+    if (infos != nullptr && found > 0 && infos[0].depth == argbDepth)
+        visual = infos[0].visual;
+    if (infos != nullptr)
+        XFree(infos);
+    return visual;
+}
+
+void X11TrayIcon::watchTrayHosts()
+{
+    if (watchingRoot_)
+        return;
+    watchingRoot_ = true;
+    // A tray host announces itself with a MANAGER message to the root's
+    // structure listeners.
+    const ::Window root = DefaultRootWindow(display_);
+    XWindowAttributes attributes;
+    long mask = StructureNotifyMask;
+    if (XGetWindowAttributes(display_, root, &attributes) != 0)
+        mask |= attributes.your_event_mask;
+    XSelectInput(display_, root, mask);
+    system_.watchWindow(root, [this](const XEvent& event, WindowEvent&) { return handleRootEvent(event); });
+}
+
+bool X11TrayIcon::handleRootEvent(const XEvent& event)
+{
+    char selection[64];
+    std::snprintf(selection, sizeof selection, "_NET_SYSTEM_TRAY_S%d", DefaultScreen(display_));
+    const bool trayStarted = event.type == ClientMessage && event.xclient.message_type == atom("MANAGER")
+        && static_cast<::Atom>(event.xclient.data.l[1]) == atom(selection);
+    if (trayStarted && window_ != 0 && !docked_) {
+        // Out of the stand-in and into the new tray.
+        const IconImage icon = icon_;
+        const std::string tip = tip_;
+        add(icon, tip);
+    }
+    return false;
+}
+
 bool X11TrayIcon::add(const IconImage& icon, std::string_view tip)
 {
     const auto pixelCount = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
@@ -111,13 +191,15 @@ bool X11TrayIcon::add(const IconImage& icon, std::string_view tip)
     display_ = system_.display();
     if (display_ == nullptr)
         return false;
+    watchTrayHosts();
     remove();
     forgetStaleWindows();
     icon_ = icon;
 
     const ::Window owner = findTrayOwner();
     const bool standIn = owner == 0;
-    window_ = createIconWindow(standIn, standIn ? standInSize : dockedStartSize);
+    window_ = createIconWindow(
+        standIn, standIn ? standInSize : dockedStartSize, standIn ? nullptr : trayVisual(owner));
     if (window_ == 0)
         return false;
     tip_.assign(tip);
@@ -142,6 +224,8 @@ bool X11TrayIcon::handleEvent(const XEvent& event, WindowEvent& out)
             draw();
         return false;
     case ConfigureNotify:
+        if (docked_)
+            askForSquare(event.xconfigure.width, event.xconfigure.height);
         draw();
         return false;
     case DestroyNotify:
@@ -176,7 +260,7 @@ void X11TrayIcon::showStandIn()
 {
     // NOTE: runs inside the destroyed window's watcher, which must stay
     // registered until it returns: only a new entry is added here.
-    window_ = createIconWindow(true, standInSize);
+    window_ = createIconWindow(true, standInSize, nullptr);
     docked_ = false;
     if (window_ == 0)
         return;
@@ -207,7 +291,7 @@ void X11TrayIcon::forgetStaleWindows()
     staleWindows_.clear();
 }
 
-::Window X11TrayIcon::createIconWindow(bool standIn, int size)
+::Window X11TrayIcon::createIconWindow(bool standIn, int size, Visual* argbVisual)
 {
     const int screen = DefaultScreen(display_);
     int x = 0;
@@ -217,15 +301,35 @@ void X11TrayIcon::forgetStaleWindows()
         y = DisplayHeight(display_, screen) - size - standInMargin;
     }
     XSetWindowAttributes attributes {};
-    attributes.background_pixel = backgroundColour;
+    unsigned long mask = CWEventMask | CWOverrideRedirect;
     attributes.event_mask = ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask;
     // The stand-in needs no frame, and no window manager should move it.
     attributes.override_redirect = standIn ? True : False;
-    const ::Window window = XCreateWindow(display_, RootWindow(display_, screen), x, y,
-        static_cast<unsigned>(size), static_cast<unsigned>(size), 0, CopyFromParent, InputOutput,
-        CopyFromParent, CWBackPixel | CWEventMask | CWOverrideRedirect, &attributes);
+    Visual* visual = CopyFromParent;
+    int depth = CopyFromParent;
+    const ::Window root = RootWindow(display_, screen);
+    if (argbVisual != nullptr) {
+        // The tray composites its icons: transparent pixels stay transparent.
+        if (colormap_ != 0)
+            XFreeColormap(display_, colormap_);
+        colormap_ = XCreateColormap(display_, root, argbVisual, AllocNone);
+        visual = argbVisual;
+        depth = argbDepth;
+        attributes.colormap = colormap_;
+        attributes.border_pixel = 0;
+        attributes.background_pixel = 0;
+        mask |= CWColormap | CWBorderPixel | CWBackPixel;
+    } else {
+        // Transparent pixels show what the tray (or the root) shows behind.
+        attributes.background_pixmap = ParentRelative;
+        mask |= CWBackPixmap;
+    }
+    const ::Window window = XCreateWindow(display_, root, x, y, static_cast<unsigned>(size),
+        static_cast<unsigned>(size), 0, depth, InputOutput, visual, mask, &attributes);
     if (window == 0)
         return 0;
+    argb_ = argbVisual != nullptr;
+    askedSide_ = 0;
 
     XSizeHints* hints = XAllocSizeHints();
     if (hints != nullptr) {
@@ -291,6 +395,26 @@ bool X11TrayIcon::remove()
     return true;
 }
 
+void X11TrayIcon::askForSquare(int width, int height)
+{
+    // A panel gives the icon its own thickness on one side and what the size
+    // hints ask on the other: ask for the thickness on both, once per size.
+    const int side = width > height ? width : height;
+    if (width == height || side == askedSide_ || side > largestAskedSide)
+        return;
+    askedSide_ = side;
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints == nullptr)
+        return;
+    hints->flags = PMinSize | PBaseSize;
+    hints->min_width = hints->min_height = side;
+    hints->base_width = hints->base_height = side;
+    XSetWMNormalHints(display_, window_, hints);
+    XFree(hints);
+    XResizeWindow(display_, window_, static_cast<unsigned>(side), static_cast<unsigned>(side));
+    XFlush(display_);
+}
+
 void X11TrayIcon::draw()
 {
     if (window_ == 0)
@@ -301,26 +425,55 @@ void X11TrayIcon::draw()
         return;
     const int width = attributes.width;
     const int height = attributes.height;
-    XImage* image = XCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth),
-        ZPixmap, 0, nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), formatBits32, 0);
-    if (image == nullptr)
-        return;
-    image->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(image->bytes_per_line) * height));
-    if (image->data == nullptr) {
-        XDestroyImage(image);
-        return;
+    const Visual& visual = *attributes.visual;
+    XImage* image = nullptr;
+    if (argb_) {
+        image = XCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+            nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), formatBits32, 0);
+        if (image != nullptr) {
+            image->data = static_cast<char*>(
+                std::calloc(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height), 1));
+        }
+    } else {
+        // What the tray shows behind the icon, read back after clearing to it.
+        XClearWindow(display_, window_);
+        X11ErrorTrap trap(display_);
+        image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+            AllPlanes, ZPixmap);
+        if (trap.failed() && image != nullptr) {
+            XDestroyImage(image);
+            image = nullptr;
+        }
     }
-    // The icon scaled to the window, nearest pixel, over the background.
-    for (int y = 0; y < height; ++y) {
-        const int sourceY = y * icon_.height / height;
-        for (int x = 0; x < width; ++x) {
-            const int sourceX = x * icon_.width / width;
-            const std::uint32_t colour = blendOverBackground(
-                icon_.pixels[static_cast<std::size_t>(sourceY * icon_.width + sourceX)]);
-            const unsigned long pixel = packChannel((colour >> 16) & 0xFFu, attributes.visual->red_mask)
-                | packChannel((colour >> 8) & 0xFFu, attributes.visual->green_mask)
-                | packChannel(colour & 0xFFu, attributes.visual->blue_mask);
-            XPutPixel(image, x, y, pixel);
+    if (image == nullptr || image->data == nullptr) {
+        if (image != nullptr)
+            XDestroyImage(image);
+        return; // not readable now (not viewable): the next Expose draws
+    }
+    // The icon as the largest centred square, nearest pixel.
+    const int side = width < height ? width : height;
+    const int left = (width - side) / 2;
+    const int top = (height - side) / 2;
+    for (int y = 0; y < side; ++y) {
+        const int sourceY = y * icon_.height / side;
+        for (int x = 0; x < side; ++x) {
+            const int sourceX = x * icon_.width / side;
+            const std::uint32_t pixel = icon_.pixels[static_cast<std::size_t>(sourceY * icon_.width + sourceX)];
+            const unsigned alpha = pixel >> 24;
+            unsigned long out = 0;
+            if (argb_) {
+                const std::uint32_t colour = blendOver(pixel, 0); // premultiplied
+                out = (static_cast<unsigned long>(alpha) << 24) | colour;
+            } else {
+                const unsigned long behind = XGetPixel(image, left + x, top + y);
+                const std::uint32_t background = (unpackChannel(behind, visual.red_mask) << 16)
+                    | (unpackChannel(behind, visual.green_mask) << 8) | unpackChannel(behind, visual.blue_mask);
+                const std::uint32_t colour = blendOver(pixel, background);
+                out = packChannel((colour >> 16) & 0xFFu, visual.red_mask)
+                    | packChannel((colour >> 8) & 0xFFu, visual.green_mask)
+                    | packChannel(colour & 0xFFu, visual.blue_mask);
+            }
+            XPutPixel(image, left + x, top + y, out);
         }
     }
     const GC context = XCreateGC(display_, window_, 0, nullptr);

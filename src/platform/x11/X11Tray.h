@@ -18,13 +18,17 @@ class X11WindowSystem;
 // the skin window as tray messages. Window thread only.
 //
 // Each add looks for the owner of _NET_SYSTEM_TRAY_S<screen>: with one, a
-// fresh icon window asks to be docked (a tray that started after the program
-// is used from the next add on); without one, the stand-in window is shown in
-// the bottom-right corner of the screen and takes the same clicks. The icon is
-// drawn at whatever size the window is given; the tip becomes the window's
-// name in UTF-8. When the tray goes away while it holds the icon (the icon
-// window is destroyed with it), the stand-in takes the icon's place at once,
-// so that the window can always be brought back.
+// fresh icon window asks to be docked; without one, the stand-in window is
+// shown in the bottom-right corner of the screen and takes the same clicks. A
+// tray host that starts while the icon is in the stand-in (its MANAGER message
+// on the root window) gets the icon at once. The icon is drawn square and
+// centred at whatever size the window is given (and the tray is asked for a
+// square place): with real alpha where the tray offers an ARGB visual
+// (_NET_SYSTEM_TRAY_VISUAL), else over the tray's own background
+// (ParentRelative). The tip becomes the window's name in UTF-8. When the tray
+// goes away while it holds the icon (the icon window is destroyed with it),
+// the stand-in takes the icon's place at once, so that the window can always
+// be brought back.
 class X11TrayIcon final : public TrayIcon {
 public:
     explicit X11TrayIcon(X11WindowSystem& system);
@@ -43,7 +47,12 @@ public:
 
 private:
     ::Window findTrayOwner() const;
-    ::Window createIconWindow(bool standIn, int size);
+    // The tray's ARGB visual, or null when it offers none.
+    Visual* trayVisual(::Window owner) const;
+    ::Window createIconWindow(bool standIn, int size, Visual* argbVisual);
+    void watchTrayHosts();
+    bool handleRootEvent(const XEvent& event);
+    void askForSquare(int width, int height);
     void nameIconWindow(std::string_view tip);
     void requestDock(::Window owner);
     void draw();
@@ -60,6 +69,10 @@ private:
     Display* display_ = nullptr;
     ::Window window_ = 0;
     bool docked_ = false;
+    bool argb_ = false; // the icon window has the tray's ARGB visual
+    ::Colormap colormap_ = 0;
+    int askedSide_ = 0; // the square size last asked of the tray
+    bool watchingRoot_ = false;
     IconImage icon_;
     std::string tip_;
     // Icon windows destroyed by a tray host; unwatched outside their own event.
