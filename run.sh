@@ -4,12 +4,17 @@
 # the screenshot and the audio capture are.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMUSICDISK_TESTS=OFF >/dev/null
+has_display() { [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && xdpyinfo >/dev/null 2>&1; }
+if has_display; then
+  scripts/install-deps.sh
+else
+  scripts/install-deps.sh --headless
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMUSICDISK_TESTS=OFF -DMUSICDISK_BENCH=OFF >/dev/null
 cmake --build build --target musicdisk disk
 mkdir -p run
 cp build/content/data.bin run/data.bin
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+if has_display; then
   cd run
   exec ../build/src/app/musicdisk
 fi

@@ -5,7 +5,7 @@
 # benchmarks build, in a plain tree of their own (sanitizer trees build none).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 
 # Line tables are all a sanitizer report needs, and far cheaper to build than
 # full debug information.

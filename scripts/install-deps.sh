@@ -1,17 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the music disk needs to build, run and test.
+# Installs the Debian packages the music disk needs.
+#   install-deps.sh            what building and running need (and, without a
+#                              display, the headless run's Xvfb and tray host)
+#   install-deps.sh --test     also the test tools: compilers and sanitizer
+#                              runtimes, test libraries, tray hosts, PipeWire,
+#                              validators and the package tools
 # Quick when everything is present: only missing packages are fetched.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxext-dev libxfixes-dev libxrandr-dev libasound2-dev libopenmpt-dev zlib1g-dev libxmp-dev libpng-dev libsystemd-dev
-  xvfb xauth xfonts-base xdotool imagemagick x11-utils x11-xserver-utils alsa-utils
-  openmpt123 trayer tint2 openbox sox
-  dbus-daemon playerctl python3-dbus python3-gi
-  picom xcompmgr weston xwayland hsetroot
+build_packages=(
+  build-essential cmake ninja-build pkg-config
+  libx11-dev libxext-dev libxfixes-dev libxrandr-dev libasound2-dev libopenmpt-dev zlib1g-dev libpng-dev libsystemd-dev
 )
+# The headless run: a private X server, its fonts and tools, a tray host.
+headless_packages=(
+  xvfb xauth xfonts-base x11-utils x11-xserver-utils imagemagick trayer
+)
+test_packages=(
+  clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libxmp-dev
+  xdotool alsa-utils openmpt123 tint2 openbox sox
+  dbus dbus-daemon playerctl python3-dbus python3-gi
+  pipewire pipewire-bin pipewire-alsa pipewire-pulse wireplumber
+  picom xcompmgr weston xwayland hsetroot
+  desktop-file-utils appstream man-db groff-base
+  dpkg-dev file lintian
+)
+
+packages=("${build_packages[@]}")
+case "${1:-}" in
+  --test) packages+=("${headless_packages[@]}" "${test_packages[@]}") ;;
+  --headless) packages+=("${headless_packages[@]}") ;;
+  "") ;;
+  *) echo "usage: install-deps.sh [--test | --headless]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

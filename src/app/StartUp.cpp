@@ -21,7 +21,6 @@
 namespace app {
 namespace {
 
-    constexpr const char* archivePath = "data.bin";
     constexpr const char* skinName = "main.tga";
     constexpr int skinWidth = 350;
     constexpr int skinHeight = 368;
@@ -40,7 +39,7 @@ namespace {
 
 } // namespace
 
-int appMain(AppState& state)
+int appMain(AppState& state, const std::string& diskPath)
 {
     const std::span<std::uint8_t> block(scrollTextBlock, scrollTextBlockSize);
 
@@ -48,14 +47,14 @@ int appMain(AppState& state)
     unscrambleScrollText(block);
     state.visuals.extractionDone = false;
 
-    switch (state.archive.open(archivePath, resources::ArchiveMode::Packed)) {
+    switch (state.archive.open(diskPath.c_str(), resources::ArchiveMode::Packed)) {
     case resources::ArchiveOpenResult::Opened:
         break;
     case resources::ArchiveOpenResult::WrongMagic:
         // The archive has printed its line and closed its stream.
         std::exit(exitAfterWrongMagic);
     case resources::ArchiveOpenResult::CannotOpen:
-        platform::showMessageBox("data.bin inge hittad", fatalCaption);
+        platform::showMessageBox(diskPath + " inge hittad", fatalCaption);
         return exitAfterFailure;
     }
 

@@ -1,47 +1,26 @@
 // Black-box runs of musicdisk on crafted disks: what it prints and how it ends.
+#include "ProgramRun.h"
 #include "resources/ArchiveWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using programrun::ProgramRun;
 
 namespace {
 
 constexpr int skinBytes = 18 + 350 * 368 * 4;
 
-struct ProgramRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 // Runs the program in a fresh folder holding `disk` as data.bin (none when nullopt).
 ProgramRun runWithDisk(const std::string& name, const std::optional<Bytes>& disk)
 {
-    const fs::path folder = fs::absolute(fs::path("startup-work") / name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const fs::path folder = programrun::freshFolder(name);
     if (disk)
-        std::ofstream(folder / "data.bin", std::ios::binary)
-            .write(reinterpret_cast<const char*>(disk->data()), disk->size());
-    const std::string command = "cd '" + folder.string()
-        + "' && DISPLAY= MUSICDISK_AUDIO=null MUSICDISK_MESSAGEBOX=log '"
-        + fs::absolute(MUSICDISK_PATH).string() + "' >out.txt 2>err.txt";
-    const int raw = std::system(command.c_str());
-    return { WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(folder / "out.txt"),
-        readText(folder / "err.txt") };
+        programrun::writeBytes(folder / "data.bin", *disk);
+    return programrun::runProgram(folder, {});
 }
 
 Bytes packed(const std::vector<resources::ArchiveEntry>& entries)

@@ -99,6 +99,38 @@ namespace {
         }
     }
 
+    // The device and the capture file receive the same frames; the device paces.
+    TEST(AudioSinkAlsa, DeviceAndCaptureFileGetTheSameSound)
+    {
+        const std::string home = homeWithAsoundrc("");
+        const std::string devicePath = home + "/device.wav";
+        std::ofstream(home + "/.asoundrc")
+            << "pcm.!default { type file; slave.pcm \"null\"; file \"" << devicePath << "\"; format \"wav\" }\n";
+        const auto fileBytes = [](const std::string& path) {
+            std::ifstream file(path, std::ios::binary);
+            return std::vector<char> { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+        };
+        constexpr std::size_t frameCount = 3 * 4410;
+        {
+            testing::internal::CaptureStderr();
+            auto sink = openAudioSink({ AudioBackend::AlsaAndWav, home + "/capture" }, "music", { 44100, 2, 16 });
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            ASSERT_NE(sink, nullptr);
+            std::vector<std::int16_t> frames(frameCount * 2);
+            for (std::size_t index = 0; index < frames.size(); ++index)
+                frames[index] = static_cast<std::int16_t>(index * 13);
+            sink->write(std::as_bytes(std::span(frames)));
+            EXPECT_LE(sink->framesPlayed(), frameCount);
+            sink->close();
+        }
+        snd_config_update_free_global();
+        const std::vector<char> device = fileBytes(devicePath);
+        const std::vector<char> capture = fileBytes(home + "/capture-music.wav");
+        ASSERT_EQ(capture.size(), 44u + frameCount * 4u);
+        ASSERT_GE(device.size(), frameCount * 4u);
+        EXPECT_TRUE(std::equal(capture.end() - frameCount * 4, capture.end(), device.end() - frameCount * 4));
+    }
+
     TEST(AudioSinkAlsa, MissingDeviceGivesOneLineAndTheNullSink)
     {
         homeWithAsoundrc("pcm.!default { type hw; card 97 }\n");

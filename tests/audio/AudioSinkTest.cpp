@@ -54,6 +54,8 @@ namespace {
             { "null", AudioBackend::Null, "", false },
             { "wav:run/capture", AudioBackend::Wav, "run/capture", false },
             { "wav:", AudioBackend::Alsa, "", true },
+            { "alsa+wav:run/capture", AudioBackend::AlsaAndWav, "run/capture", false },
+            { "alsa+wav:", AudioBackend::Alsa, "", true },
             { "WAV:x", AudioBackend::Alsa, "", true },
             { "pulse", AudioBackend::Alsa, "", true },
             { "", AudioBackend::Alsa, "", true },

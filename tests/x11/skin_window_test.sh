@@ -54,9 +54,14 @@ wait_for xdotool search --name '^QUIBEX ZUD#2$' || fail "window not found"
 window=$(xdotool search --name '^QUIBEX ZUD#2$' | head -n 1)
 sleep 0.2
 
-# Centred on 1024 × 768: (337, 200); the class carries the formatted name.
+# Centred on 1024 × 768: (337, 200). WM_CLASS names the program (the
+# formatted class name stays the registry's); input and icon hints are set.
 [ "$(window_position)" = "337 200" ] || fail "window at $(window_position), expected 337 200"
-xprop -id "$window" WM_CLASS | grep -q 'QUIBEX Rerarorerazur2! 1' || fail "class name: $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "musicdisk", "Musicdisk"' \
+  || fail "class: $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" WM_HINTS | grep -q 'Client accepts input or input focus: True' \
+  || fail "hints: $(xprop -id "$window" WM_HINTS)"
+xprop -id "$window" WM_HINTS | grep -q 'bitmap id # of mask for icon:' || fail "no icon in WM_HINTS"
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (2 x 2)' || fail "no window icon"
 
 # Shape and blend: the transparent edge shows the root, the half-transparent

@@ -1,11 +1,17 @@
-// Build tool: turns the pointer and icon text art into a C++ source file.
+// Build tool: turns the pointer and icon text art into a C++ source file, and
+// the icon into PNG files of any size for the desktop's icon theme.
 //   artconverter ARROW.txt HAND.txt ICON.txt OUTPUT.cpp
+//   artconverter --png ICON.txt SIZE OUTPUT.png
 // Pointer art: 32 lines of 32 characters ('#' black, 'o' white, '.' clear) and
 // a "hotspot X Y" line. Icon art: 32 lines of 32 characters, '.' clear and
 // every other character named by a "colour C RRGGBB" line. Lines starting with
 // '#' followed by a space are comments.
+#include <png.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -100,17 +106,15 @@ bool writeCursor(std::ostream& out, const std::string& path, const std::string& 
     return true;
 }
 
-bool writeIcon(std::ostream& out, const std::string& path, const std::string& name)
+// The icon's pixels as 0xAARRGGBB, rows from the top; '.' is transparent.
+bool iconPixels(const std::string& path, std::vector<std::uint32_t>& pixels)
 {
     Art art;
     if (!readArt(path, art))
         return false;
-    out << "const platform::IconImage& " << name << "()\n{\n"
-        << "    static const platform::IconImage image { " << artSize << ", " << artSize << ", {";
-    for (int y = 0; y < artSize; ++y) {
-        out << "\n        ";
-        for (int x = 0; x < artSize; ++x) {
-            const char pixel = art.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+    pixels.clear();
+    for (const std::string& row : art.rows) {
+        for (const char pixel : row) {
             std::uint32_t value = 0;
             if (pixel != '.') {
                 const auto found = art.colours.find(pixel);
@@ -118,21 +122,101 @@ bool writeIcon(std::ostream& out, const std::string& path, const std::string& na
                     return fail(path, std::string("no colour for ") + pixel);
                 value = found->second;
             }
-            char text[16];
-            std::snprintf(text, sizeof text, "0x%08Xu,", value);
-            out << text;
+            pixels.push_back(value);
         }
+    }
+    return true;
+}
+
+bool writeIcon(std::ostream& out, const std::string& path, const std::string& name)
+{
+    std::vector<std::uint32_t> pixels;
+    if (!iconPixels(path, pixels))
+        return false;
+    out << "const platform::IconImage& " << name << "()\n{\n"
+        << "    static const platform::IconImage image { " << artSize << ", " << artSize << ", {";
+    for (std::size_t index = 0; index < pixels.size(); ++index) {
+        if (index % artSize == 0)
+            out << "\n        ";
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08Xu,", pixels[index]);
+        out << text;
     }
     out << "\n    } };\n    return image;\n}\n\n";
     return true;
+}
+
+// The icon resampled to size × size as RGBA bytes: each output pixel averages
+// the art pixels it covers, weighted by the area covered and by alpha, so that
+// shrinking keeps the outline soft and integer enlargements stay crisp.
+std::vector<std::uint8_t> resampleIcon(const std::vector<std::uint32_t>& pixels, int size)
+{
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    const double step = static_cast<double>(artSize) / size;
+    for (int outY = 0; outY < size; ++outY) {
+        for (int outX = 0; outX < size; ++outX) {
+            const double left = outX * step;
+            const double top = outY * step;
+            double sums[4] = { 0, 0, 0, 0 }; // premultiplied red, green, blue; alpha
+            for (int y = static_cast<int>(top); y < artSize && y < top + step; ++y) {
+                const double coverY = std::min<double>(y + 1, top + step) - std::max<double>(y, top);
+                for (int x = static_cast<int>(left); x < artSize && x < left + step; ++x) {
+                    const double coverX = std::min<double>(x + 1, left + step) - std::max<double>(x, left);
+                    const std::uint32_t pixel = pixels[static_cast<std::size_t>(y * artSize + x)];
+                    const double weight = coverX * coverY * static_cast<double>(pixel >> 24) / 255.0;
+                    sums[0] += weight * ((pixel >> 16) & 0xFF);
+                    sums[1] += weight * ((pixel >> 8) & 0xFF);
+                    sums[2] += weight * (pixel & 0xFF);
+                    sums[3] += weight;
+                }
+            }
+            std::uint8_t* target = &out[(static_cast<std::size_t>(outY) * static_cast<std::size_t>(size)
+                                            + static_cast<std::size_t>(outX))
+                * 4];
+            const double area = step * step;
+            for (int channel = 0; channel < 3; ++channel)
+                target[channel] = static_cast<std::uint8_t>(sums[3] > 0 ? sums[channel] / sums[3] + 0.5 : 0);
+            target[3] = static_cast<std::uint8_t>(std::min(255.0, sums[3] / area * 255.0 + 0.5));
+        }
+    }
+    return out;
+}
+
+int writeIconPng(const std::string& iconPath, const std::string& sizeText, const std::string& outPath)
+{
+    constexpr int largestIcon = 1024;
+    const int size = std::atoi(sizeText.c_str());
+    if (size < 1 || size > largestIcon) {
+        std::fprintf(stderr, "artconverter: the icon size must be 1 to %d, not \"%s\"\n", largestIcon,
+            sizeText.c_str());
+        return 2;
+    }
+    std::vector<std::uint32_t> pixels;
+    if (!iconPixels(iconPath, pixels))
+        return 1;
+    const std::vector<std::uint8_t> rgba = resampleIcon(pixels, size);
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(size);
+    image.height = static_cast<png_uint_32>(size);
+    image.format = PNG_FORMAT_RGBA;
+    if (png_image_write_to_file(&image, outPath.c_str(), 0, rgba.data(), 0, nullptr) == 0) {
+        std::fprintf(stderr, "artconverter: cannot write %s: %s\n", outPath.c_str(), image.message);
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argumentCount, char** arguments)
 {
+    if (argumentCount == 5 && std::string(arguments[1]) == "--png")
+        return writeIconPng(arguments[2], arguments[3], arguments[4]);
     if (argumentCount != 5) {
-        std::fprintf(stderr, "usage: artconverter ARROW.txt HAND.txt ICON.txt OUTPUT.cpp\n");
+        std::fprintf(stderr,
+            "usage: artconverter ARROW.txt HAND.txt ICON.txt OUTPUT.cpp\n"
+            "       artconverter --png ICON.txt SIZE OUTPUT.png\n");
         return 2;
     }
     std::ostringstream out;

@@ -1,10 +1,31 @@
-// Entry point of the music disk: no arguments, reads ./data.bin.
+// Entry point of the music disk: reads the command line, finds the disk and
+// starts the player. Argument errors end the program before any window opens.
+#include "app/CommandLine.h"
+#include "app/DiskSearch.h"
 #include "app/ProgramObjects.h"
 #include "app/StartUp.h"
+#include "platform/audio/AudioSinkFactory.h"
 #include "platform/x11/X11MessageBox.h"
 
-int main()
+#include <cstdio>
+
+int main(int argc, char** argv)
 {
+    const app::CommandLine line = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (line.action) {
+    case app::CommandAction::ShowHelp:
+        std::fputs(app::usageText().c_str(), stdout);
+        return 0;
+    case app::CommandAction::ShowVersion:
+        std::fputs(app::versionText().c_str(), stdout);
+        return 0;
+    case app::CommandAction::Refuse:
+        std::fprintf(stderr, "%s\n", line.error.c_str());
+        return app::exitBadArguments;
+    case app::CommandAction::Play:
+        break;
+    }
     platform::installX11MessageBox();
-    return app::appMain(app::appState());
+    platform::nameStreamsForSoundServers();
+    return app::appMain(app::appState(), line.diskPath ? *line.diskPath : app::findDisk());
 }

@@ -58,7 +58,9 @@ public:
 //   unset or "alsa": the ALSA default device; when it cannot be opened, one
 //                    line on stderr and the null sink instead;
 //   "null":          discards, paced in real time;
-//   "wav:PREFIX":    paced like null, and writes PREFIX-<streamName>.wav.
+//   "wav:PREFIX":    paced like null, and writes PREFIX-<streamName>.wav;
+//   "alsa+wav:PREFIX": the ALSA default device (or its fallback), and
+//                    PREFIX-<streamName>.wav of everything written to it.
 // An unknown value gets one line on stderr and the default. Null only when no
 // sink at all could be opened.
 std::unique_ptr<AudioSink> openAudioSink(std::string_view streamName, const AudioFormat& format);

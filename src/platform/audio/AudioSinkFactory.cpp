@@ -2,6 +2,7 @@
 #include "platform/audio/AudioSinkFactory.h"
 
 #include "platform/audio/AudioSinkNull.h"
+#include "platform/audio/AudioSinkTee.h"
 #include "platform/audio/AudioSinkWav.h"
 #ifdef MUSICDISK_HAVE_ALSA
 #include "platform/audio/alsa/AudioSinkAlsa.h"
@@ -13,6 +14,7 @@
 namespace platform {
 namespace {
     constexpr std::string_view wavPrefixMark = "wav:";
+    constexpr std::string_view alsaAndWavPrefixMark = "alsa+wav:";
 
     std::unique_ptr<AudioSink> openNull(const AudioFormat& format)
     {
@@ -20,6 +22,19 @@ namespace {
         if (!sink->open(format))
             return nullptr;
         return sink;
+    }
+
+    // The ALSA default device, open, or the null sink when it cannot be opened.
+    std::unique_ptr<AudioSink> openDevice(const AudioFormat& format)
+    {
+#ifdef MUSICDISK_HAVE_ALSA
+        auto sink = std::make_unique<AudioSinkAlsa>();
+        if (sink->open(format))
+            return sink; // otherwise the sink has said why
+#else
+        std::fprintf(stderr, "audio: built without ALSA; playing silently\n");
+#endif
+        return openNull(format);
     }
 } // namespace
 
@@ -34,6 +49,8 @@ AudioChoice parseAudioChoice(const char* value)
         return { AudioBackend::Null, {} };
     if (text.starts_with(wavPrefixMark) && text.size() > wavPrefixMark.size())
         return { AudioBackend::Wav, std::string(text.substr(wavPrefixMark.size())) };
+    if (text.starts_with(alsaAndWavPrefixMark) && text.size() > alsaAndWavPrefixMark.size())
+        return { AudioBackend::AlsaAndWav, std::string(text.substr(alsaAndWavPrefixMark.size())) };
     std::fprintf(stderr, "audio: unknown MUSICDISK_AUDIO value \"%s\"; using the default device\n", value);
     return {};
 }
@@ -41,15 +58,24 @@ AudioChoice parseAudioChoice(const char* value)
 std::unique_ptr<AudioSink> openAudioSink(
     const AudioChoice& choice, std::string_view streamName, const AudioFormat& format)
 {
+    std::string wavPath = choice.wavPrefix;
+    wavPath += '-';
+    wavPath += streamName;
+    wavPath += ".wav";
     switch (choice.backend) {
     case AudioBackend::Null:
         return openNull(format);
     case AudioBackend::Wav: {
-        std::string path = choice.wavPrefix;
-        path += '-';
-        path += streamName;
-        path += ".wav";
-        auto sink = std::make_unique<AudioSinkWav>(path);
+        auto sink = std::make_unique<AudioSinkWav>(wavPath);
+        if (sink->open(format))
+            return sink;
+        return openNull(format); // the writer has said why
+    }
+    case AudioBackend::AlsaAndWav: {
+        auto device = openDevice(format);
+        if (device == nullptr)
+            return nullptr;
+        auto sink = std::make_unique<AudioSinkTee>(std::move(device), wavPath);
         if (sink->open(format))
             return sink;
         return openNull(format); // the writer has said why
@@ -57,19 +83,24 @@ std::unique_ptr<AudioSink> openAudioSink(
     case AudioBackend::Alsa:
         break;
     }
-#ifdef MUSICDISK_HAVE_ALSA
-    auto sink = std::make_unique<AudioSinkAlsa>();
-    if (sink->open(format))
-        return sink; // otherwise the sink has said why
-#else
-    std::fprintf(stderr, "audio: built without ALSA; playing silently\n");
-#endif
-    return openNull(format);
+    return openDevice(format);
 }
 
 std::unique_ptr<AudioSink> openAudioSink(std::string_view streamName, const AudioFormat& format)
 {
     return openAudioSink(parseAudioChoice(std::getenv("MUSICDISK_AUDIO")), streamName, format);
+}
+
+void nameStreamsForSoundServers()
+{
+    constexpr int keepUserValue = 0;
+    ::setenv("PIPEWIRE_PROPS",
+        "{ application.name=musicdisk application.id=musicdisk application.icon-name=musicdisk "
+        "node.name=musicdisk node.description=Musicdisk media.role=Music }",
+        keepUserValue);
+    ::setenv("PULSE_PROP",
+        "application.name=musicdisk application.id=musicdisk application.icon_name=musicdisk media.role=music",
+        keepUserValue);
 }
 
 } // namespace platform

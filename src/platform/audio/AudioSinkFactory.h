@@ -11,11 +11,12 @@ enum class AudioBackend {
     Alsa, // the ALSA default device, falling back to Null
     Null, // discard, paced in real time
     Wav, // paced, and captured to PREFIX-<stream>.wav
+    AlsaAndWav, // Alsa (with its fallback), and captured to PREFIX-<stream>.wav
 };
 
 struct AudioChoice {
     AudioBackend backend = AudioBackend::Alsa;
-    std::string wavPrefix; // only for Wav
+    std::string wavPrefix; // only for Wav and AlsaAndWav
 };
 
 // Reads a MUSICDISK_AUDIO value; null means unset. An unknown value (or "wav:"
@@ -25,5 +26,11 @@ AudioChoice parseAudioChoice(const char* value);
 // Makes and opens the chosen sink, with the fallbacks openAudioSink describes.
 std::unique_ptr<AudioSink> openAudioSink(
     const AudioChoice& choice, std::string_view streamName, const AudioFormat& format);
+
+// Names the program's streams in PipeWire and PulseAudio when the ALSA default
+// device leads there (their ALSA plugins read PIPEWIRE_PROPS and PULSE_PROP):
+// application "musicdisk", media role Music. A value the user has set is kept.
+// Call at program entry, before any thread starts (it changes the environment).
+void nameStreamsForSoundServers();
 
 } // namespace platform

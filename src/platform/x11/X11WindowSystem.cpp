@@ -22,6 +22,8 @@ namespace {
     constexpr int motifHintsFields = 5;
     constexpr int formatBits8 = 8;
     constexpr int formatBits32 = 32;
+    constexpr const char* wmInstanceName = "musicdisk";
+    constexpr const char* wmClassName = "Musicdisk";
 } // namespace
 
 X11WindowSystem::X11WindowSystem() = default;
@@ -31,6 +33,10 @@ X11WindowSystem::~X11WindowSystem()
     if (display_ == nullptr)
         return;
     presenter_.reset();
+    if (iconPixmap_ != 0)
+        XFreePixmap(display_, iconPixmap_);
+    if (iconMask_ != 0)
+        XFreePixmap(display_, iconMask_);
     for (::Cursor cursor : cursors_) {
         if (cursor != 0)
             XFreeCursor(display_, cursor);
@@ -191,11 +197,26 @@ void X11WindowSystem::setWindowProperties(const WindowDescription& description)
         PropModeReplace, reinterpret_cast<const unsigned char*>(utf8Title.data()),
         static_cast<int>(utf8Title.size()));
 
+    // WM_CLASS names the program, as launchers and task switchers match it
+    // (the desktop entry's StartupWMClass); description.className is the
+    // window registry's own name and stays inside the program.
     XClassHint classHint;
-    std::string className = description.className;
-    classHint.res_name = className.data();
+    std::string instanceName = wmInstanceName;
+    std::string className = wmClassName;
+    classHint.res_name = instanceName.data();
     classHint.res_class = className.data();
     XSetClassHint(display_, window_, &classHint);
+
+    // WM_CLIENT_MACHINE, so that _NET_WM_PID can be trusted to name a process.
+    char hostName[256] = {};
+    if (gethostname(hostName, sizeof hostName - 1) == 0) {
+        char* names[] = { hostName };
+        XTextProperty machine {};
+        if (XStringListToTextProperty(names, 1, &machine) != 0) {
+            XSetWMClientMachine(display_, window_, &machine);
+            XFree(machine.value);
+        }
+    }
 
     // Placed where asked, at a fixed size.
     XSizeHints* sizeHints = XAllocSizeHints();

@@ -116,6 +116,7 @@ private:
     void applyShape();
     void applyCursor();
     void applyIcon();
+    void makeIconPixmaps();
     void setWindowProperties(const WindowDescription& description);
     // Sleeps until the connection, a loop source or the timeout (-1: none)
     // wakes it, and dispatches the sources that are due. False on a poll error.
@@ -149,6 +150,10 @@ private:
     std::vector<::Cursor> cursors_; // realised lazily, 0 until then
     CursorHandle chosenCursor_ = 0;
     IconImage icon_;
+    // The icon for WM_HINTS (for window managers and pagers that do not read
+    // _NET_WM_ICON): colours in the screen's depth and a one-bit mask.
+    ::Pixmap iconPixmap_ = 0;
+    ::Pixmap iconMask_ = 0;
 
     std::chrono::steady_clock::time_point timerDeadline_ {};
     std::chrono::milliseconds timerInterval_ { 0 };

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a release build (with Debian's hardening
+# flags), lists its contents and checks it with lintian.
+# Usage: scripts/build-deb.sh [BUILD_DIR]    (default build-deb)
+# Needs the test tools (scripts/install-deps.sh --test): dpkg-dev, file, lintian.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-deb}
+
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMUSICDISK_TESTS=OFF -DMUSICDISK_BENCH=OFF \
+  "-DCMAKE_C_FLAGS=$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build "$build"
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/musicdisk_*.deb)
+echo "package: $deb"
+dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Architecture\|Depends\|Installed-Size\):/  \1:/p'
+dpkg-deb -c "$deb"
+if command -v lintian >/dev/null; then
+  # Errors fail the build; the warnings kept are listed in the README.
+  lintian --fail-on error --no-tag-display-limit "$deb"
+else
+  echo "SKIP: lintian missing (package lintian)"
+fi
