@@ -5,6 +5,7 @@
 #include <atomic>
 #include <alsa/asoundlib.h>
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -16,6 +17,25 @@ namespace {
 
     // Said once per process, however many streams open the device.
     std::atomic<bool> pacingReported { false };
+
+    // The device's buffer: sinkLatencyMilliseconds, or MUSICDISK_ALSA_BUFFER_MS
+    // (10 to 2000) for measuring how the size changes skips on a busy machine.
+    unsigned bufferMicroseconds()
+    {
+        constexpr long shortest = 10;
+        constexpr long longest = 2000;
+        long milliseconds = sinkLatencyMilliseconds;
+        if (const char* value = std::getenv("MUSICDISK_ALSA_BUFFER_MS")) {
+            char* end = nullptr;
+            const long asked = std::strtol(value, &end, 10);
+            if (end != value && *end == '\0' && asked >= shortest && asked <= longest)
+                milliseconds = asked;
+            else
+                std::fprintf(stderr, "audio: MUSICDISK_ALSA_BUFFER_MS wants %ld to %ld, not \"%s\"\n", shortest,
+                    longest, value);
+        }
+        return static_cast<unsigned>(milliseconds) * 1000u;
+    }
 } // namespace
 
 AudioSinkAlsa::~AudioSinkAlsa()
@@ -38,7 +58,7 @@ bool AudioSinkAlsa::open(const AudioFormat& format)
         = format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
     result = snd_pcm_set_params(pcm_, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED,
         static_cast<unsigned>(format.channels), static_cast<unsigned>(format.sampleRate),
-        allowSoftwareResampling, sinkLatencyMilliseconds * 1000u);
+        allowSoftwareResampling, bufferMicroseconds());
     if (result < 0) {
         std::fprintf(stderr, "audio: cannot set up the ALSA default device: %s\n", snd_strerror(result));
         close();
