@@ -166,19 +166,29 @@ int main(int argc, char** argv)
             static_cast<std::size_t>(static_cast<long>(at) + offset) * 2, block * 2);
     };
 
-    // The first block with sound that is found whole in the recording.
-    std::size_t start = 0;
-    while (start < reference.mono.size() && std::fabs(reference.mono[start]) < 200)
-        ++start;
+    // The first block with sound that is found whole in the recording: first
+    // near where the recording's own sound begins (it was silent until the
+    // program played), then anywhere.
+    const auto firstSound = [](const std::vector<float>& samples) {
+        std::size_t at = 0;
+        while (at < samples.size() && std::fabs(samples[at]) < 200)
+            ++at;
+        return at;
+    };
+    std::size_t start = firstSound(reference.mono);
+    const long soundOffset = static_cast<long>(firstSound(recording.mono)) - static_cast<long>(start);
     long offset = -1;
-    for (; start + block <= reference.mono.size(); start += block) {
-        const long found = bestOffset(reference, start, block, recording, -static_cast<long>(start),
-            static_cast<long>(recording.mono.size()));
-        if (found >= 0 && blockCorrelation(start, found) >= matching) {
-            offset = found;
-            break;
+    for (; start + block <= reference.mono.size() && offset < 0; start += block) {
+        for (const long reach : { static_cast<long>(second), static_cast<long>(recording.mono.size()) }) {
+            const long found = bestOffset(reference, start, block, recording,
+                std::max(soundOffset - reach, -static_cast<long>(start)), soundOffset + reach);
+            if (found >= 0 && blockCorrelation(start, found) >= matching) {
+                offset = found;
+                break;
+            }
         }
     }
+    start -= block;
     if (offset < 0) {
         std::fprintf(stderr, "wav_compare: the reference's sound is not in the recording\n");
         return 1;
