@@ -15,16 +15,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://musicdisk.example.org/")
-# The first line is the synopsis; the rest, each line indented by one space
-# in the control file, is the extended description.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "music disk of tracker modules in a skinned player window
- A music disk for X11: a shaped, skinned player window that plays 35 tracker
- modules (XM, IT, S3M and MOD) with level meters, a scrolling text and the
- composer and title of each tune. A hidden mode plays a chip tune through the
- program's own four-voice synthesiser and writes the modules out as files.
- .
- Includes mkdisk, which packs your own disks, and thxrender, which renders
- chip tunes to WAV files.")
+# The extended description under the summary (CPack indents each line and
+# marks the empty line between the paragraphs).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A music disk for X11: a shaped, skinned player window that plays 35 tracker
+modules (XM, IT, S3M and MOD) with level meters, a scrolling text and the
+composer and title of each tune. A hidden mode plays a chip tune through the
+program's own four-voice synthesiser and writes the modules out as files.
+
+Includes mkdisk, which packs your own disks, and thxrender, which renders
+chip tunes to WAV files.")
 # Directories and files as Debian expects them, whatever the builder's umask.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
