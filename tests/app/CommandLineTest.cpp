@@ -1,6 +1,6 @@
 // The command line and the disk search, as functions.
 #include "app/CommandLine.h"
-#include "app/DiskSearch.h"
+#include "resources/DiskSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ TEST(CommandLine, UsageNamesEverythingItIsAskedToAndVersionIsOneLine)
 
 struct SearchCase {
     const char* name;
-    app::SearchEnvironment environment;
+    resources::SearchEnvironment environment;
     std::vector<std::string> places;
 };
 
@@ -84,14 +84,14 @@ TEST(DiskSearch, PlacesComeInOrderFromTheEnvironment)
             { "data.bin", "/a/musicdisk/data.bin", "/b/musicdisk/data.bin" } },
     };
     for (const SearchCase& c : cases)
-        EXPECT_EQ(app::diskSearchPlaces(c.environment), c.places) << c.name;
+        EXPECT_EQ(resources::diskSearchPlaces(c.environment), c.places) << c.name;
 }
 
 TEST(DiskSearch, TheFirstExistingPlaceWinsAndNoneGivesTheCurrentFolderName)
 {
-    const app::SearchEnvironment environment { "/h", "/a:/b", nullptr };
+    const resources::SearchEnvironment environment { "/h", "/a:/b", nullptr };
     const auto findAmong = [&](std::set<std::string> existing) {
-        return app::findDisk(environment, [&](const std::string& path) { return existing.contains(path); });
+        return resources::findDisk(environment, [&](const std::string& path) { return existing.contains(path); });
     };
     EXPECT_EQ(findAmong({}), "data.bin");
     EXPECT_EQ(findAmong({ "/b/musicdisk/data.bin" }), "/b/musicdisk/data.bin");

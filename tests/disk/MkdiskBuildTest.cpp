@@ -40,7 +40,11 @@ namespace {
         {
             std::vector<std::string> arguments = { "build", "disk.ini", "my.bin" };
             arguments.insert(arguments.end(), extra.begin(), extra.end());
-            return runIn(folder, MKDISK_PATH, arguments);
+            // The data folders searched for a base disk lie inside the test's folder, so a disk
+            // installed on the machine cannot stand in.
+            const std::string environment = "XDG_DATA_HOME='" + (folder / "home-data").string()
+                + "' XDG_DATA_DIRS='" + (folder / "system-data").string() + "'";
+            return runIn(folder, MKDISK_PATH, arguments, environment);
         }
 
         // The built disk's entries, as the program's reader walks them.
@@ -134,6 +138,15 @@ namespace {
             writeFile(folder / "skin" / picture.name, tgaPictureFor(picture, 0x11));
         writeFile(folder / "tune.thx", chipTune());
         writeManifest("[disk]\nchiptune = tune.thx\npictures = skin\n[tunes]\nmodules/boat.mod = A | B\n");
+        const RunResult result = build({});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(entries().size(), resources::diskPictures.size() + 3);
+    }
+
+    TEST_F(MkdiskBuild, WithoutBaseTheDiskIsSearchedForAsTheProgramSearchesIt)
+    {
+        writeFile(folder / "system-data/musicdisk/data.bin", baseDisk());
+        writeManifest(std::string("[tunes]\nmodules/boat.mod = A | B\n"));
         const RunResult result = build({});
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(entries().size(), resources::diskPictures.size() + 3);

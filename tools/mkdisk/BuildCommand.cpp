@@ -10,6 +10,7 @@
 #include "resources/DataArchive.h"
 #include "resources/DiskManifest.h"
 #include "resources/DiskPictures.h"
+#include "resources/DiskSearch.h"
 #include "resources/ScrollTextFile.h"
 #include "thx/HiddenTune.h"
 #include "thx/ThxSongLoader.h"
@@ -28,8 +29,6 @@ namespace {
 
     namespace fs = std::filesystem;
 
-    // The disk the program opens when it is given none.
-    constexpr const char* defaultDiskPath = "data.bin";
     // The scroll text block of the program holds this many characters.
     constexpr std::size_t scrollTextLimit = 8110;
     constexpr std::array<std::string_view, 4> moduleExtensions = { ".xm", ".it", ".s3m", ".mod" };
@@ -92,7 +91,7 @@ namespace {
     public:
         BaseDisk(Report& report, std::optional<std::string> path)
             : report_(report)
-            , path_(path.value_or(defaultDiskPath))
+            , path_(path ? *path : resources::findDisk())
             , given_(path.has_value())
         {
         }

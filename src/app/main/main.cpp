@@ -1,7 +1,7 @@
 // Entry point of the music disk: reads the command line, finds the disk and
 // starts the player. Argument errors end the program before any window opens.
 #include "app/CommandLine.h"
-#include "app/DiskSearch.h"
+#include "resources/DiskSearch.h"
 #include "app/ProgramObjects.h"
 #include "app/StartUp.h"
 #include "platform/audio/AudioSinkFactory.h"
@@ -27,5 +27,5 @@ int main(int argc, char** argv)
     }
     platform::installX11MessageBox();
     platform::nameStreamsForSoundServers();
-    return app::appMain(app::appState(), line.diskPath ? *line.diskPath : app::findDisk());
+    return app::appMain(app::appState(), line.diskPath ? *line.diskPath : resources::findDisk());
 }

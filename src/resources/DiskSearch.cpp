@@ -1,11 +1,11 @@
 // The disk search: the current folder, then the XDG data folders.
-#include "app/DiskSearch.h"
+#include "resources/DiskSearch.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 
-namespace app {
+namespace resources {
 namespace {
     constexpr const char* defaultDataDirs = "/usr/local/share:/usr/share";
     constexpr const char* programFolder = "/musicdisk/";
@@ -70,4 +70,4 @@ std::string findDisk()
     });
 }
 
-} // namespace app
+} // namespace resources

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace resources {
 
 // The name of the disk file in every place searched.
 inline constexpr const char* diskFileName = "data.bin";
@@ -33,4 +33,4 @@ std::string findDisk(const SearchEnvironment& environment,
 // The search as the program runs it: its own environment and file system.
 std::string findDisk();
 
-} // namespace app
+} // namespace resources
