@@ -59,36 +59,36 @@ public:
     std::vector<std::uint8_t> screen;
 };
 
-struct WidgetSpec {
+struct WidgetPlace {
     int x, y, width, height, kind;
 };
 
 // The player's own layout: six buttons, two meters, the scroll strip and the panel.
-std::array<WidgetSpec, 10> playerLayout()
+std::array<WidgetPlace, 10> playerLayout()
 {
-    std::array<WidgetSpec, 10> specs {};
+    std::array<WidgetPlace, 10> places {};
     const app::ButtonPlace* buttons = app::buttonPlaces();
     for (std::size_t index = 0; index < app::buttonCount; ++index) {
         const app::ButtonPlace& place = buttons[index];
-        specs[index] = { place.x, place.y, place.width, place.height, skin::widgetThreeStateButton };
+        places[index] = { place.x, place.y, place.width, place.height, skin::widgetThreeStateButton };
     }
     using namespace visuals;
-    specs[6] = { rightMeterX, meterY, meterWidth, meterHeight, skin::widgetPicture };
-    specs[7] = { leftMeterX, meterY, meterWidth, meterHeight, skin::widgetPicture };
-    specs[8] = { stripX, stripY, stripWidth, stripHeight, skin::widgetPicture };
-    specs[9] = { panelX, panelY, panelWidth, panelHeight, skin::widgetPicture };
-    return specs;
+    places[6] = { rightMeterX, meterY, meterWidth, meterHeight, skin::widgetPicture };
+    places[7] = { leftMeterX, meterY, meterWidth, meterHeight, skin::widgetPicture };
+    places[8] = { stripX, stripY, stripWidth, stripHeight, skin::widgetPicture };
+    places[9] = { panelX, panelY, panelWidth, panelHeight, skin::widgetPicture };
+    return places;
 }
-const std::array<WidgetSpec, 10> layout = playerLayout();
+const std::array<WidgetPlace, 10> layout = playerLayout();
 
 // The skin, the pictures and the window with its widgets.
 struct Scene {
     explicit Scene(platform::WindowSystem& system)
         : skin(static_cast<std::size_t>(skinWidth) * skinHeight * 4, 200)
     {
-        for (const WidgetSpec& spec : layout) {
+        for (const WidgetPlace& place : layout) {
             pictures.emplace_back(
-                static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height) * 4, 255);
+                static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height) * 4, 255);
             // A transparent pixel now and then, as real pictures have.
             for (std::size_t index = 3; index < pictures.back().size(); index += 4 * 7)
                 pictures.back()[index] = 0;
@@ -96,10 +96,10 @@ struct Scene {
         window
             = std::make_unique<skin::SkinWindow>(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
         for (std::size_t index = 0; index < std::size(layout); ++index) {
-            const WidgetSpec& spec = layout[index];
+            const WidgetPlace& place = layout[index];
             std::uint8_t* picture = pictures[index].data();
-            widgets.push_back(std::make_unique<skin::Widget>(spec.x, spec.y, spec.width, spec.height,
-                resources::ImageSet { picture, picture, picture }, spec.kind));
+            widgets.push_back(std::make_unique<skin::Widget>(place.x, place.y, place.width, place.height,
+                resources::ImageSet { picture, picture, picture }, place.kind));
             window->addWidget(*widgets.back());
         }
         window->pointerX = 105;
@@ -200,8 +200,8 @@ void presentOnX(benchmark::State& state, platform::X11Presenter::Transport trans
     if (changed == Changed::panelOnly) {
         rectangles.clear();
         for (std::size_t index = std::size(layout) - 2; index < std::size(layout); ++index) {
-            const WidgetSpec& spec = layout[index];
-            rectangles.push_back({ spec.x, spec.y, spec.x + spec.width, spec.y + spec.height });
+            const WidgetPlace& place = layout[index];
+            rectangles.push_back({ place.x, place.y, place.x + place.width, place.y + place.height });
         }
     }
     for (auto _ : state)
