@@ -21,17 +21,48 @@ function(musicdisk_library name)
   endif()
 endfunction()
 
-# musicdisk_test(NAME SOURCES src... LIBS lib...): a GoogleTest executable
-# registered with CTest, run from its own build folder.
+# musicdisk_test(NAME SOURCES src... LIBS lib... [LABEL label] [TIMEOUT seconds]):
+# a GoogleTest executable whose cases are registered with CTest, run from its
+# own build folder, each case limited to TIMEOUT seconds (60 unless given).
+# The folder's label comes from the folder (musicdisk_add_subfolders); LABEL
+# adds one more (gtest_discover_tests would split a list of them apart).
 function(musicdisk_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock musicdisk_warnings)
+  # Shared fakes and readers are included as "support/...".
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     MUSICDISK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" MUSICDISK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(properties TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_LABEL)
+    list(APPEND properties LABELS ${ARG_LABEL})
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
+    PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# musicdisk_add_test(NAME name COMMAND command... [LABELS label...] [TIMEOUT seconds]
+#   [SKIP_RETURN_CODE code]): a test of a command (a script, a probe, a corpus
+# replay), limited to TIMEOUT seconds (60 unless given); the folder's label is
+# added by musicdisk_add_subfolders.
+function(musicdisk_add_test)
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT;SKIP_RETURN_CODE" "COMMAND;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_LABELS)
+    set_property(TEST ${ARG_NAME} APPEND PROPERTY LABELS ${ARG_LABELS})
+  endif()
+  if(DEFINED ARG_SKIP_RETURN_CODE)
+    set_tests_properties(${ARG_NAME} PROPERTIES SKIP_RETURN_CODE ${ARG_SKIP_RETURN_CODE})
+  endif()
 endfunction()
 
 # musicdisk_fuzz_copy(LIB OUT): names in OUT a copy of the project library LIB,
@@ -79,7 +110,7 @@ function(musicdisk_fuzzer name)
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LIBS" ${ARGN})
   add_executable(${name}_replay ${ARG_SOURCE} ${CMAKE_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
   target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} musicdisk_warnings)
-  add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
+  musicdisk_add_test(NAME ${name}_corpus COMMAND ${name}_replay ${ARG_CORPUS})
   if(MUSICDISK_FUZZ)
     set(fuzz_libs)
     foreach(lib ${ARG_LIBS})
@@ -98,12 +129,31 @@ function(musicdisk_fuzzer name)
 endfunction()
 
 # Add every immediate subfolder of the current folder that has a CMakeLists.txt.
+# With LABELLED (tests/ uses it), every test in a subfolder, and in that
+# subfolder's own subfolders, is labelled with the subfolder's name:
+# `ctest -L thx` runs the synthesiser's tests.
 function(musicdisk_add_subfolders)
+  cmake_parse_arguments(ARG "LABELLED" "" "" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
     if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
       add_subdirectory(${child})
+      if(ARG_LABELLED)
+        get_filename_component(label ${child} NAME)
+        musicdisk_label_folder(${child} ${label})
+      endif()
     endif()
+  endforeach()
+endfunction()
+
+# The directory property LABELS reaches every test of its folder, those that
+# gtest_discover_tests adds included, but not the tests of its subfolders:
+# each folder below gets it too.
+function(musicdisk_label_folder dir label)
+  set_property(DIRECTORY ${dir} APPEND PROPERTY LABELS ${label})
+  get_property(subfolders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder ${subfolders})
+    musicdisk_label_folder(${subfolder} ${label})
   endforeach()
 endfunction()

@@ -2,7 +2,7 @@
 // and a skin window that counts as created, for the handlers of the app layer.
 #pragma once
 
-#include "../skin/FakeWindowSystem.h"
+#include "support/FakeWindowSystem.h"
 
 #include "app/AppState.h"
 #include "music/SoundLibraryOpenMpt.h"

@@ -74,7 +74,7 @@ namespace {
         }
 
         std::string wavPath() const { return prefix_ + "-music.wav"; }
-        std::size_t capturedFrames() const { return musictest::readWav(wavPath()).samples.size() / 2; }
+        std::size_t capturedFrames() const { return testsupport::wavFramesSoFar(wavPath()); }
         // Waits (up to a generous limit) until the capture holds `frames` frames.
         void waitForCapture(std::size_t frames) const
         {
@@ -122,8 +122,9 @@ namespace {
         EXPECT_EQ(library.BASS_ChannelGetLevel(handle), 0u) << "freed handle";
         library.BASS_Free(); // the capture is complete only once the render thread has ended
 
-        const auto capture = musictest::readWav(wavPath());
+        const auto capture = testsupport::readWav(wavPath());
         ASSERT_TRUE(capture.valid);
+        EXPECT_EQ(capture.channels, 2);
         EXPECT_EQ(capture.sampleRate, rate);
         const auto& samples = capture.samples;
         EXPECT_TRUE(std::any_of(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(atStop * 2),
@@ -147,7 +148,7 @@ namespace {
         const std::uint32_t level = library.BASS_ChannelGetLevel(handle);
         EXPECT_EQ(level & 0xFFFFu, level >> 16);
         waitForCapture(rate / 2);
-        const auto samples = musictest::readWav(wavPath()).samples;
+        const auto samples = testsupport::readWav(wavPath()).samples;
         ASSERT_TRUE(
             std::any_of(samples.begin(), samples.end(), [](std::int16_t sample) { return sample != 0; }));
         for (std::size_t index = 0; index + 1 < samples.size(); index += 2)

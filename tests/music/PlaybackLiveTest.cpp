@@ -1,6 +1,6 @@
 // Playback control on the real library, heard through the WAV sink.
 #include "music/SoundLibraryOpenMpt.h"
-#include "support/PlaybackFixture.h"
+#include "PlaybackFixture.h"
 #include "support/WavReader.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ namespace {
         }
         std::size_t capturedFrames() const
         {
-            return musictest::readWav(prefix_ + "-music.wav").samples.size() / 2;
+            return testsupport::wavFramesSoFar(prefix_ + "-music.wav");
         }
         void waitForMoreCapture(std::size_t frames) const
         {
@@ -98,8 +98,9 @@ namespace {
         waitForMoreCapture(rate);
         library.BASS_Free();
 
-        const auto capture = musictest::readWav(prefix_ + "-music.wav");
+        const auto capture = testsupport::readWav(prefix_ + "-music.wav");
         ASSERT_TRUE(capture.valid);
+        EXPECT_EQ(capture.channels, 2);
         const auto& samples = capture.samples;
         const auto isSound = [](std::int16_t sample) { return sample != 0; };
         // The first sound, the silence of the stop (a quarter second of zeros), the second sound.

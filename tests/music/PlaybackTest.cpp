@@ -1,5 +1,5 @@
 // Playback control: the exact library calls of each operation.
-#include "support/PlaybackFixture.h"
+#include "PlaybackFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Tune extraction: file names, contents, replacing, skipping, a full disk.
 #include "music/TuneExtraction.h"
-#include "support/PlaybackFixture.h"
+#include "PlaybackFixture.h"
 
-#include "../support/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 

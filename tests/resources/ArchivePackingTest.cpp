@@ -1,6 +1,6 @@
 // Packed disks: round trips through packArchive and the refusal of packed
 // files that do not unpack.
-#include "ArchiveFixtures.h"
+#include "support/ArchiveFixtures.h"
 #include "resources/ArchiveFormat.h"
 #include "resources/ArchiveUnpack.h"
 

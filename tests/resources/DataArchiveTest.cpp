@@ -1,5 +1,5 @@
 // Lookups and the magic test of the plain archive.
-#include "ArchiveFixtures.h"
+#include "support/ArchiveFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The TGA readers, the row helpers and the hover picture of an ImageSet.
 #include "resources/Pictures.h"
-#include "ArchiveFixtures.h"
+#include "support/ArchiveFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SkinWindow against a fake window system: placement, event order, dragging,
 // closing, slots and the grab retries.
-#include "FakeWindowSystem.h"
+#include "support/FakeWindowSystem.h"
 #include "SkinFixture.h"
 
 #include "skin/SkinWindow.h"

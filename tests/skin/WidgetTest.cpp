@@ -1,6 +1,6 @@
 // Widget render: the state machine and event order as tables of steps, the
 // hit test edges and the drawing rules.
-#include "FakeWindowSystem.h"
+#include "support/FakeWindowSystem.h"
 #include "SkinFixture.h"
 
 #include "skin/SkinWindow.h"

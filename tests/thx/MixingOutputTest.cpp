@@ -1,6 +1,6 @@
 // The mixer: volume table, position steps, wrapping, silent and unset voices,
 // interpolation, block rendering and the PCM conversion.
-#include "TestSongs.h"
+#include "support/TestSongs.h"
 
 #include "thx/OfflineOutput.h"
 

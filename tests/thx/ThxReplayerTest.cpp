@@ -1,5 +1,5 @@
 // The sequencer: sub-song start, step timing, jumps and track commands.
-#include "TestSongs.h"
+#include "support/TestSongs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The song writer: round trips through the loader and refusals of values
 // that do not fit the image.
-#include "TestSongs.h"
+#include "support/TestSongs.h"
 #include "thx/ThxSongLoader.h"
 
 #include <gtest/gtest.h>

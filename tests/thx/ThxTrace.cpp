@@ -1,7 +1,7 @@
 // Text traces of the replayer's per-frame, per-voice integer state.
 #include "ThxTrace.h"
 
-#include "TestSongs.h"
+#include "support/TestSongs.h"
 
 #include <cstdio>
 

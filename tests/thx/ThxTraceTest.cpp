@@ -2,7 +2,7 @@
 // reviewed files in traces/. After a deliberate, reviewed change, regenerate
 // them with MUSICDISK_UPDATE_TRACES=1 ./thx_tests --gtest_filter='ThxTrace*'.
 #include "ThxTrace.h"
-#include "TestSongs.h"
+#include "support/TestSongs.h"
 
 #include <gtest/gtest.h>
 

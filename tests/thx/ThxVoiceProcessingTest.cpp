@@ -1,6 +1,6 @@
 // Voice processing: cuts, envelope, period and vibrato arithmetic, play-list
 // commands, sweeps, wave sources and the noise generator.
-#include "TestSongs.h"
+#include "support/TestSongs.h"
 
 #include "thx/ThxPitchTables.h"
 

@@ -3,7 +3,7 @@
 // the panel rebuilt on every frame). Two players run the same script of timer
 // ticks, pointer moves, presses, tune changes, level changes and hidden mode,
 // one each way, and their presented pictures are compared after every tick.
-#include "FakeWindowSystem.h"
+#include "support/FakeWindowSystem.h"
 #include "PanelRig.h"
 
 #include "skin/SkinWindow.h"

@@ -1,6 +1,6 @@
 // The block-queue device: format and order refusals, playing in order,
 // reset, pause and restart, the volume gain and closing.
-#include "RecordingSink.h"
+#include "support/RecordingSink.h"
 
 #include "thx/BlockQueueDevice.h"
 

@@ -5,7 +5,7 @@
 #include "platform/audio/AudioSinkWav.h"
 #include "platform/audio/WavFileWriter.h"
 
-#include "../support/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // private ~/.asoundrc (alsa-lib reads it once per process, and every test
 // runs in a process of its own).
 #include "StreamFixtures.h"
+#include "support/WavReader.h"
 
 #include "thx/HiddenTune.h"
 
@@ -9,6 +10,8 @@
 
 #include <alsa/asoundlib.h>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace thx {
 namespace {
@@ -47,14 +50,14 @@ namespace {
         unsetenv("MUSICDISK_AUDIO");
         snd_config_update_free_global();
 
-        const std::vector<std::uint8_t> file = testing::readBytes(out);
+        const std::vector<std::uint8_t> file = testsupport::readFileBytes(out);
         ASSERT_GT(file.size(), 44u + 40u * 3528u);
         EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
-        EXPECT_EQ(testing::u16At(file, 22), 1); // mono
-        EXPECT_EQ(testing::u32At(file, 24), 44100u);
+        EXPECT_EQ(testsupport::u16At(file, 22), 1); // mono
+        EXPECT_EQ(testsupport::u32At(file, 24), 44100u);
         int loud = 0;
         for (std::size_t i = 44; i + 1 < file.size(); i += 2) {
-            const auto sample = static_cast<std::int16_t>(testing::u16At(file, i));
+            const auto sample = static_cast<std::int16_t>(testsupport::u16At(file, i));
             loud += sample > 1000 || sample < -1000;
         }
         EXPECT_GT(loud, 1000);

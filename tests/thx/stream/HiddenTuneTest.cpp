@@ -3,13 +3,16 @@
 // with the stop.
 #include "StreamFixtures.h"
 
-#include "RecordingSink.h"
+#include "support/RecordingSink.h"
+#include "support/WavReader.h"
 
 #include "thx/HiddenTune.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace thx {
 namespace {
@@ -140,8 +143,9 @@ namespace {
         stream.reset(); // closes the device and the file
         unsetenv("MUSICDISK_AUDIO");
 
-        const testing::MonoWav wav = testing::readMonoWav(capture);
-        EXPECT_EQ(wav.sampleRate, 44100u);
+        const testsupport::WavContents wav = testsupport::readWav(capture);
+        EXPECT_EQ(wav.channels, 1);
+        EXPECT_EQ(wav.sampleRate, 44100);
         ASSERT_GT(wav.samples.size(), framesAtStop + 4410) << "the silence after the stop is in the capture";
         const auto stopAt = wav.samples.begin() + static_cast<std::ptrdiff_t>(framesAtStop);
         // Sound up to the stop: the last 200 ms before it are not silent...

@@ -1,5 +1,5 @@
 // Black-box runs of the mkdisk tool: round trips, listings and refusals.
-#include "ArchiveFixtures.h"
+#include "support/ArchiveFixtures.h"
 #include "resources/DataArchive.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 // starting and stopping the thread, and resets racing the feeder.
 #include "StreamFixtures.h"
 
-#include "RecordingSink.h"
+#include "support/RecordingSink.h"
+#include "support/WavReader.h"
 
 #include "thx/WaveOutStream.h"
 
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <tuple>
 
@@ -197,7 +200,8 @@ namespace {
         }
         const fs::path wav = dir / "stream-song.wav";
         ASSERT_EQ(runThxrender(song, wav, blocks * 0.04), 0);
-        const testing::MonoWav rendered = testing::readMonoWav(wav);
+        const testsupport::WavContents rendered = testsupport::readWav(wav);
+        ASSERT_EQ(rendered.channels, 1);
         ASSERT_EQ(rendered.samples.size(), blocks * hiddenBlockBytes / 2);
 
         auto record = std::make_shared<SinkRecord>();
@@ -214,7 +218,7 @@ namespace {
         const std::vector<std::uint8_t> handed = record->joinedChunksOf(hiddenBlockBytes);
         std::vector<std::int16_t> samples;
         for (std::size_t i = 0; i < rendered.samples.size(); ++i)
-            samples.push_back(static_cast<std::int16_t>(testing::u16At(handed, 2 * i)));
+            samples.push_back(static_cast<std::int16_t>(testsupport::u16At(handed, 2 * i)));
         ASSERT_EQ(samples.size(), rendered.samples.size());
         for (std::size_t i = 0; i < samples.size(); ++i)
             ASSERT_EQ(samples[i], rendered.samples[i]) << "sample " << i;

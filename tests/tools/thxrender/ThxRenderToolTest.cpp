@@ -1,7 +1,8 @@
 // thxrender end to end: a song written by the writer is rendered to a WAV
 // file whose samples are exactly the mixer's blocks and sound at the pitch
 // the song asks for; refused songs and bad command lines fail cleanly.
-#include "TestSongs.h"
+#include "support/TestSongs.h"
+#include "support/WavReader.h"
 
 #include "thx/OfflineOutput.h"
 
@@ -50,29 +51,12 @@ namespace {
         return { WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text };
     }
 
-    std::vector<std::uint8_t> readFile(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<std::uint8_t>(
-            (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
     fs::path writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes)
     {
         const fs::path path = fs::path(::testing::TempDir()) / name;
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
-    }
-
-    std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t at)
-    {
-        return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16
-            | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-    }
-    std::uint16_t u16At(const std::vector<std::uint8_t>& bytes, std::size_t at)
-    {
-        return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
     }
 
     TEST(ThxRenderTool, WritesTheMixersBlocksAsAStandardWav)
@@ -84,19 +68,19 @@ namespace {
         const RenderRun run = runRender(song.string() + " " + wav.string() + " --seconds 2");
         ASSERT_EQ(run.status, 0) << run.errors;
 
-        const std::vector<std::uint8_t> file = readFile(wav);
+        const std::vector<std::uint8_t> file = testsupport::readFileBytes(wav);
         ASSERT_GE(file.size(), 44u);
         EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
         EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 16), "WAVEfmt ");
-        EXPECT_EQ(u16At(file, 20), 1); // PCM
-        EXPECT_EQ(u16At(file, 22), 1); // mono
-        EXPECT_EQ(u32At(file, 24), 44100u);
-        EXPECT_EQ(u32At(file, 28), 88200u);
-        EXPECT_EQ(u16At(file, 32), 2);
-        EXPECT_EQ(u16At(file, 34), 16);
+        EXPECT_EQ(testsupport::u16At(file, 20), 1); // PCM
+        EXPECT_EQ(testsupport::u16At(file, 22), 1); // mono
+        EXPECT_EQ(testsupport::u32At(file, 24), 44100u);
+        EXPECT_EQ(testsupport::u32At(file, 28), 88200u);
+        EXPECT_EQ(testsupport::u16At(file, 32), 2);
+        EXPECT_EQ(testsupport::u16At(file, 34), 16);
         EXPECT_EQ(std::string(file.begin() + 36, file.begin() + 40), "data");
-        EXPECT_EQ(u32At(file, 40), 50u * 3528u); // 2 s = 50 blocks of 40 ms
-        EXPECT_EQ(u32At(file, 4), file.size() - 8);
+        EXPECT_EQ(testsupport::u32At(file, 40), 50u * 3528u); // 2 s = 50 blocks of 40 ms
+        EXPECT_EQ(testsupport::u32At(file, 4), file.size() - 8);
 
         // The same song through an OfflineOutput gives the same bytes.
         auto replayer = testing::startSong(toneSong());
@@ -114,7 +98,7 @@ namespace {
         int crossings = 0;
         int previous = 0;
         for (std::size_t i = 44 + 88200; i + 1 < file.size(); i += 2) {
-            const auto sample = static_cast<std::int16_t>(u16At(file, i));
+            const auto sample = static_cast<std::int16_t>(testsupport::u16At(file, i));
             const int sign = sample > 0 ? 1 : (sample < 0 ? -1 : 0);
             if (sign != 0 && previous != 0 && sign != previous)
                 ++crossings;
@@ -131,9 +115,9 @@ namespace {
         const RenderRun run = runRender(
             song.string() + " " + wav.string() + " --seconds 0.5 --bits 8 --interpolate --subsong 0");
         ASSERT_EQ(run.status, 0) << run.errors;
-        const std::vector<std::uint8_t> file = readFile(wav);
-        EXPECT_EQ(u16At(file, 34), 8);
-        EXPECT_EQ(u32At(file, 40), 13u * 1764u); // 0.5 s rounds up to whole 40 ms blocks
+        const std::vector<std::uint8_t> file = testsupport::readFileBytes(wav);
+        EXPECT_EQ(testsupport::u16At(file, 34), 8);
+        EXPECT_EQ(testsupport::u32At(file, 40), 13u * 1764u); // 0.5 s rounds up to whole 40 ms blocks
         // Unsigned 8-bit samples sit around 128.
         const auto [low, high] = std::minmax_element(file.begin() + 44, file.end());
         EXPECT_LT(*low, 128);

@@ -1,5 +1,5 @@
 // The playback fixture.
-#include "support/PlaybackFixture.h"
+#include "PlaybackFixture.h"
 
 #include "platform/MessageBox.h"
 
