@@ -21,6 +21,25 @@ function(musicdisk_library name)
   endif()
 endfunction()
 
+# musicdisk_generate(TARGET GENERATOR program [ARGS arg...] INPUTS file...
+#   OUTPUT name.cpp COMMENT text): adds to TARGET a source that a generator of
+# codegen/ writes at build time, run as "program ARG... INPUT... OUTPUT". INPUTS
+# are named from the source root; the output goes to the build tree's
+# generated/ folder beside the target and is made again when the generator or
+# an input changes.
+function(musicdisk_generate target)
+  cmake_parse_arguments(ARG "" "GENERATOR;OUTPUT;COMMENT" "ARGS;INPUTS" ${ARGN})
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/generated/${ARG_OUTPUT})
+  list(TRANSFORM ARG_INPUTS PREPEND ${CMAKE_SOURCE_DIR}/)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated
+    COMMAND ${ARG_GENERATOR} ${ARG_ARGS} ${ARG_INPUTS} ${output}
+    DEPENDS ${ARG_GENERATOR} ${ARG_INPUTS}
+    COMMENT "${ARG_COMMENT}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()
+
 # musicdisk_test(NAME SOURCES src... LIBS lib... [LABEL label] [TIMEOUT seconds]):
 # a GoogleTest executable whose cases are registered with CTest, run from its
 # own build folder, each case limited to TIMEOUT seconds (60 unless given).

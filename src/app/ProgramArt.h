@@ -1,5 +1,5 @@
 // The pictures built into the program: the two pointers and the program icon,
-// converted at build time from the text art in src/app/art.
+// converted at build time from the text art in codegen/art.
 #pragma once
 
 #include "platform/WindowTypes.h"

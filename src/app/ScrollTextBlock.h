@@ -1,6 +1,6 @@
 // The built-in scroll text: a block of 8110 bytes stored XOR-scrambled with an
 // 8-byte key, followed by one zero byte. The block is generated at build time
-// from scrolltext/ScrollText.txt; the key below is the one both the generator
+// from codegen/scrolltext/ScrollText.txt; the key below is the one both the generator
 // and the program use.
 #pragma once
 

@@ -1,5 +1,5 @@
 // fontImage: the built-in picture of the font's glyph cells, generated at build
-// time from the glyph art in font/glyphs.txt.
+// time from the glyph art in codegen/font/glyphs.txt.
 #pragma once
 
 #include <cstdint>

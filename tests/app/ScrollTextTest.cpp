@@ -54,7 +54,7 @@ std::vector<std::string> wordsOf(const std::string& text)
 
 TEST(ScrollText, BuiltInBlockHoldsOurTextScrambled)
 {
-    std::ifstream file(MUSICDISK_SOURCE_DIR "/src/app/scrolltext/ScrollText.txt", std::ios::binary);
+    std::ifstream file(MUSICDISK_SOURCE_DIR "/codegen/scrolltext/ScrollText.txt", std::ios::binary);
     const std::string plain((std::istreambuf_iterator<char>(file)), {});
     ASSERT_FALSE(plain.empty());
 

@@ -106,7 +106,7 @@ namespace {
 
     GeneratorRun runGenerator(const std::string& name, const std::function<void(std::string&)>& edit)
     {
-        std::ifstream art(std::string(MUSICDISK_SOURCE_DIR) + "/src/visuals/font/glyphs.txt");
+        std::ifstream art(std::string(MUSICDISK_SOURCE_DIR) + "/codegen/font/glyphs.txt");
         std::stringstream text;
         text << art.rdbuf();
         std::string content = text.str();
