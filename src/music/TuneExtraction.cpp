@@ -2,41 +2,19 @@
 #include "music/TuneExtraction.h"
 
 #include "music/Playback.h"
+#include "platform/ReplaceFile.h"
 #include "resources/DataArchive.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace music {
 namespace {
     char upper(char character)
     {
         return static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
-    }
-
-    // Writes `bytes` to a new file beside `path` and renames it over `path`.
-    void replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
-    {
-        std::string temporaryPath = path + ".XXXXXX";
-        const int descriptor = ::mkstemp(temporaryPath.data());
-        if (descriptor < 0)
-            return;
-        ::fchmod(descriptor, 0644); // an ordinary file, not mkstemp's private one
-        std::FILE* file = ::fdopen(descriptor, "wb");
-        if (file == nullptr) {
-            ::close(descriptor);
-            ::unlink(temporaryPath.c_str());
-            return;
-        }
-        bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        written = (std::fclose(file) == 0) && written;
-        if (!written || std::rename(temporaryPath.c_str(), path.c_str()) != 0)
-            ::unlink(temporaryPath.c_str());
     }
 } // namespace
 
@@ -75,7 +53,9 @@ void extractTunes(Playback& playback)
         const auto bytes = playback.archive().readEntry(row.fileName);
         if (!bytes)
             continue;
-        replaceFile(std::string(extractionDirectory) + '/' + extractedFileName(row), *bytes);
+        // A tune that cannot be written is left out; the others are still written.
+        std::string error;
+        platform::replaceFile(std::string(extractionDirectory) + '/' + extractedFileName(row), *bytes, error);
     }
 }
 

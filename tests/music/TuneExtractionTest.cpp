@@ -147,6 +147,24 @@ namespace {
             EXPECT_EQ(extractedFileName(row), name);
     }
 
+    // A name as long as a file name may be (255 bytes) is written too: the new
+    // file is made under a short name of its own, then renamed.
+    TEST_F(Extraction, NameOf255BytesIsWritten)
+    {
+        openDisk();
+        const std::string extension = extensionFor(tuneTable()[0].fileName);
+        const std::string composer(100, 'c');
+        const std::string title(255 - composer.size() - 3 - extension.size(), 't');
+        const TuneEntry rows[] = { { tuneTable()[0].fileName, composer.c_str(), title.c_str(), 0 } };
+        state.tunes = rows;
+        EXPECT_CALL(library, BASS_Stop());
+        extractTunes(playback);
+        const std::string name = composer + " - " + title + extension;
+        ASSERT_EQ(name.size(), 255u);
+        EXPECT_EQ(fileBytes("elite/" + name), musictest::tuneBytes(0));
+        EXPECT_EQ(entriesIn("elite"), 1u);
+    }
+
     // Names from a disk of one's own: nothing is written outside "elite".
     TEST_F(Extraction, HostileNamesStayInsideElite)
     {

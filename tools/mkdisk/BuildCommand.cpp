@@ -5,6 +5,7 @@
 #include "DiskFiles.h"
 #include "FileIo.h"
 #include "music/ModuleChannel.h"
+#include "platform/ReplaceFile.h"
 #include "resources/ArchiveFormat.h"
 #include "resources/ArchiveWriter.h"
 #include "resources/DataArchive.h"
@@ -428,7 +429,7 @@ int buildCommand(const std::vector<std::string>& arguments)
     for (PlannedEntry& entry : planned)
         entries.push_back(std::move(entry.entry));
     const std::vector<std::uint8_t> disk = resources::packArchive(resources::buildArchive(entries));
-    if (!writeFileAtomically(positional[1], disk, error)) {
+    if (!platform::replaceFile(positional[1], disk, error)) {
         std::fprintf(stderr, "mkdisk: %s\n", error.c_str());
         return exitFailure;
     }

@@ -3,6 +3,7 @@
 
 #include "DiskFiles.h"
 #include "FileIo.h"
+#include "platform/ReplaceFile.h"
 #include "resources/ArchiveFormat.h"
 #include "resources/ArchiveWriter.h"
 #include "resources/DataArchive.h"
@@ -106,7 +107,7 @@ int packCommand(const std::vector<std::string>& arguments)
 
     const std::vector<std::uint8_t> archive = resources::buildArchive(entries);
     const std::vector<std::uint8_t> output = plain ? archive : resources::packArchive(archive);
-    if (!writeFileAtomically(positional[0], output, error))
+    if (!platform::replaceFile(positional[0], output, error))
         return fail(error);
     return exitSuccess;
 }
@@ -143,7 +144,7 @@ int unpackCommand(const std::vector<std::string>& arguments)
     if (code)
         return fail(directory.string() + ": " + code.message());
     for (const resources::ArchiveEntry& entry : entries)
-        if (!writeFileAtomically(directory / entry.name, entry.data, error))
+        if (!platform::replaceFile(directory / entry.name, entry.data, error))
             return fail(error);
     return exitSuccess;
 }
