@@ -55,7 +55,7 @@ start_load() {
 pipewire_start
 start_load
 sleep 5
-echo "buffer-ms run seconds min-correlation longest-gap-ms total-gap-ms skip-blocks"
+echo "buffer-ms run seconds min-correlation longest-gap-ms total-gap-ms skip-blocks cut-end-ms"
 for buffer in "${buffers[@]}"; do
   for run in $(seq 1 "$runs"); do
     rm -f "$work/recorded.wav" "$work/capture-music.wav"
@@ -72,7 +72,7 @@ for buffer in "${buffers[@]}"; do
     sleep 0.5
     pipewire_stop_recording
     "$compare" "$work/capture-music.wav" "$work/recorded.wav" >"$work/compare.txt" 2>&1
-    read -r _ checked _ minimum _ longest _ total _ skips < <(tail -n 1 "$work/compare.txt")
-    echo "$buffer $run ${checked:-0} ${minimum:-?} ${longest:-?} ${total:-?} ${skips:-?}"
+    read -r _ checked _ minimum _ longest _ total _ skips _ cut < <(tail -n 1 "$work/compare.txt")
+    echo "$buffer $run ${checked:-0} ${minimum:-?} ${longest:-?} ${total:-?} ${skips:-?} ${cut:-?}"
   done
 done

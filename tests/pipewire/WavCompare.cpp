@@ -4,9 +4,12 @@
 // quarter second: each block is correlated with the recording at the current
 // offset; when that fails, the offset is searched again nearby, since a skip
 // in the recording moves it by the skip's length. A block that matches at no
-// single offset holds a skip and is counted apart. Prints per second the
+// single offset holds a skip and is counted apart. The comparison ends where
+// the recording's sound ends: what the program wrote but the server never
+// played (the device's buffer, dropped when the program is stopped) is no
+// skip, and its length is reported apart as the cut end. Prints per second the
 // lowest correlation of its clean blocks, then a summary line:
-//   seconds N min-correlation C longest-gap-ms G total-gap-ms T skip-blocks K
+//   seconds N min-correlation C longest-gap-ms G total-gap-ms T skip-blocks K cut-end-ms E
 // Both files: 16-bit PCM, two channels, the same rate. Exit 1 when a file
 // cannot be read or the reference is not found in the recording.
 #include <algorithm>
@@ -158,8 +161,16 @@ int main(int argc, char** argv)
     const auto recorded = [&](std::size_t at, long offset) {
         return offset >= 0 || at >= static_cast<std::size_t>(-offset);
     };
+    // Where the recording's sound ends (see above).
+    const auto lastSound = [](const std::vector<float>& samples) {
+        std::size_t end = samples.size();
+        while (end > 0 && std::fabs(samples[end - 1]) < 200)
+            --end;
+        return end;
+    };
+    const std::size_t recordingEnd = lastSound(recording.mono);
     const auto fits = [&](std::size_t at, long offset) {
-        return recorded(at, offset) && static_cast<std::size_t>(static_cast<long>(at) + offset) + block <= recording.mono.size();
+        return recorded(at, offset) && static_cast<std::size_t>(static_cast<long>(at) + offset) + block <= recordingEnd;
     };
     const auto blockCorrelation = [&](std::size_t at, long offset) {
         return correlation(reference.stereo, at * 2, recording.stereo,
@@ -235,7 +246,10 @@ int main(int argc, char** argv)
             secondMinimum = 1.0;
         }
     }
-    std::printf("seconds %d min-correlation %.4f longest-gap-ms %ld total-gap-ms %ld skip-blocks %d\n", seconds,
-        minimum, longestGap, totalGap, skipBlocks);
+    // The reference's sound past the end of the recording's, at the last offset.
+    const long referenceEnd = static_cast<long>(lastSound(reference.mono));
+    const long cutEnd = std::max(0L, referenceEnd - (static_cast<long>(recordingEnd) - offset));
+    std::printf("seconds %d min-correlation %.4f longest-gap-ms %ld total-gap-ms %ld skip-blocks %d cut-end-ms %ld\n",
+        seconds, minimum, longestGap, totalGap, skipBlocks, cutEnd * 1000 / static_cast<long>(second));
     return 0;
 }
