@@ -3,7 +3,7 @@
 # dpkg-shlibdeps and no maintainer scripts.
 set(CPACK_PACKAGE_NAME musicdisk)
 set(CPACK_PACKAGE_VENDOR "The musicdisk authors")
-set(CPACK_PACKAGE_CONTACT "musicdisk maintainers <musicdisk@example.org>")
+set(CPACK_PACKAGE_CONTACT "musicdisk maintainers <musicdisk@users.noreply.github.com>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music disk of tracker modules in a skinned player window")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -14,7 +14,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://musicdisk.example.org/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/musicdisk/musicdisk")
 # The extended description under the summary (CPack indents each line and
 # marks the empty line between the paragraphs).
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A music disk for X11: a shaped, skinned player window that plays 35 tracker

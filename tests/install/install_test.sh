@@ -18,7 +18,7 @@ step "cmake --install into a DESTDIR"
 DESTDIR="$root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 \
   || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
 for file in usr/bin/musicdisk usr/bin/mkdisk usr/bin/thxrender usr/share/musicdisk/data.bin \
-  usr/share/applications/musicdisk.desktop usr/share/metainfo/org.example.musicdisk.metainfo.xml \
+  usr/share/applications/musicdisk.desktop usr/share/metainfo/io.github.musicdisk.musicdisk.metainfo.xml \
   usr/share/man/man1/musicdisk.1.gz usr/share/man/man1/mkdisk.1.gz usr/share/man/man1/thxrender.1.gz; do
   [ -s "$root/$file" ] || fail "not installed: $file"
 done
@@ -47,7 +47,7 @@ else
   echo "SKIP: desktop-file-validate missing (package desktop-file-utils)"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net --pedantic "$share/metainfo/org.example.musicdisk.metainfo.xml" \
+  appstreamcli validate --no-net --pedantic "$share/metainfo/io.github.musicdisk.musicdisk.metainfo.xml" \
     >"$work/appstream.txt" 2>&1 || { cat "$work/appstream.txt" >&2; fail "appstreamcli validate"; }
   validated=$((validated + 1))
 else
@@ -67,6 +67,14 @@ else
   echo "SKIP: groff or man missing (packages groff-base, man-db)"
 fi
 echo "validators run: $validated of 3"
+
+step "the metainfo's screenshot is the repository's own picture"
+source_dir=$(realpath "$(dirname "$0")/../..")
+screenshot=$(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$share/metainfo/io.github.musicdisk.musicdisk.metainfo.xml")
+repository_file=${screenshot#https://raw.githubusercontent.com/musicdisk/musicdisk/main/}
+[ "$repository_file" != "$screenshot" ] || fail "the screenshot is not in the repository: $screenshot"
+[ "$(identify -format '%m' "$source_dir/$repository_file" 2>/dev/null)" = PNG ] \
+  || fail "no PNG at $repository_file in the repository"
 
 step "the installed program from an empty folder finds the installed disk"
 mkdir -p "$work/empty" "$work/home"
