@@ -42,6 +42,9 @@ enum class WindowEventType {
     // was made again): what lies behind it must be read again and the whole
     // window presented.
     desktopChanged,
+    // Something other than the caller (a window manager, another program)
+    // moved the window; x, y: its new place in the caller's coordinates.
+    moved,
 };
 
 struct WindowEvent {

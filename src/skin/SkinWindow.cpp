@@ -251,6 +251,12 @@ void SkinWindow::handleEvent(const platform::WindowEvent& event)
             applyRegion(opaqueRegion);
         redraw(true);
         break;
+    case WindowEventType::moved:
+        // Kept so that the next drag starts from where the window is, and
+        // the next grab reads what lies behind it there.
+        x = event.x;
+        y = event.y;
+        break;
     case WindowEventType::trayMessage:
         if (trayMessageHandler_ != nullptr)
             trayMessageHandler_(trayMessageArgument_, *this, event.trayParameter);

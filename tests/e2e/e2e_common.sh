@@ -54,6 +54,13 @@ window_y=$(( (768 - 368) / 2 ))
 # A point of the window in its own coordinates, on the screen.
 at() { echo "$((window_x + $1)) $((window_y + $2))"; }
 click_at() { xdotool mousemove $(at "$1" "$2") && sleep 0.2 && xdotool click 1; }
+# Whether the window's top-left corner is at root position X Y.
+window_at() {
+  local geometry
+  geometry=$(xwininfo -id "$window" 2>/dev/null) || return 1
+  [ "$(echo "$geometry" | sed -n 's/^ *Absolute upper-left X: *//p')" = "$1" ] \
+    && [ "$(echo "$geometry" | sed -n 's/^ *Absolute upper-left Y: *//p')" = "$2" ]
+}
 
 # Starts the disk in $work with the given sound choice and waits for its window.
 start_disk() {

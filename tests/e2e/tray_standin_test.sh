@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tray icon without a tray host: minimising shows a stand-in icon window in
-# the bottom-right corner that takes the same clicks; a tray host started
-# later is used from the next minimise on. Run through with-xvfb.sh (no --tray).
+# the bottom-right corner that takes the same clicks (also after the window
+# was moved from outside); a tray host started later is used from the next
+# minimise on. Run through with-xvfb.sh (no --tray).
 # At the end the window is closed as a window manager would: status 1.
 # Usage: tray_standin_test.sh MUSICDISK HELPER CLOSE_WINDOW DATA.BIN
 set -uo pipefail
@@ -14,6 +15,22 @@ source "$(dirname "$0")/e2e_common.sh"
 
 minimise() { click_at 319 160; }
 start_disk "$disk" "$program" null
+
+step "moved from outside and dragged, the window still takes clicks where it is"
+xdotool windowmove "$window" 100 50
+wait_for 50 window_at 100 50 || fail "windowmove did not move the window"
+window_x=100 window_y=50
+sleep 0.3
+# A right-button drag by (+40, +30) in small steps, as a hand makes it.
+xdotool mousemove $(at 175 60) mousedown 3
+for _ in 1 2 3 4 5; do
+  xdotool mousemove_relative -- 8 6
+  sleep 0.05
+done
+xdotool mouseup 3
+wait_for 50 window_at 140 80 || fail "the drag after the move left the window elsewhere"
+window_x=140 window_y=80
+sleep 0.5
 
 step "without a tray the icon stands in a screen corner"
 minimise

@@ -157,6 +157,27 @@ namespace {
         EXPECT_FALSE(window.dragging);
     }
 
+    TEST_F(SkinWindowTest, ADragAfterAMoveFromOutsideStartsWhereTheWindowIs)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        system.script = {
+            // Moved to (100, 50) by someone else, then dragged by (+10, +5).
+            event(WindowEventType::moved, 100, 50),
+            event(WindowEventType::rightButtonPressed, 100, 100),
+            event(WindowEventType::pointerMoved, 110, 105),
+            event(WindowEventType::rightButtonReleased, 110, 105),
+        };
+        window.run();
+
+        ASSERT_EQ(system.moves.size(), 2u);
+        EXPECT_EQ(system.moves[0], (platform::Rectangle { 110, 55, 110, 55 }));
+        EXPECT_EQ(system.moves[1], (platform::Rectangle { 110, 55, 110, 55 }));
+        // What lies behind is read at the new place.
+        ASSERT_EQ(system.captures.size(), 2u);
+        EXPECT_EQ(system.captures[1].left, 110);
+        EXPECT_EQ(system.captures[1].top, 55);
+    }
+
     TEST_F(SkinWindowTest, PointerAndButtonMessagesFollowTheirOrder)
     {
         skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);

@@ -50,12 +50,12 @@ namespace {
 
 int X11WindowSystem::clientX(int rootX) const
 {
-    return divideDown(rootX - rootX_, scale_);
+    return divideDown(rootX - origin_.x(), scale_);
 }
 
 int X11WindowSystem::clientY(int rootY) const
 {
-    return divideDown(rootY - rootY_, scale_);
+    return divideDown(rootY - origin_.y(), scale_);
 }
 
 bool X11WindowSystem::translate(const XEvent& xEvent, WindowEvent& event)
@@ -100,12 +100,8 @@ bool X11WindowSystem::translate(const XEvent& xEvent, WindowEvent& event)
         }
         return false;
     case ConfigureNotify:
-        // A window manager's synthetic notice carries root coordinates.
-        if (xEvent.xconfigure.send_event) {
-            rootX_ = xEvent.xconfigure.x;
-            rootY_ = xEvent.xconfigure.y;
-        }
-        return false;
+    case ReparentNotify:
+        return followConfigure(xEvent, event);
     case DestroyNotify:
         window_ = 0;
         event.type = WindowEventType::destroyed;
@@ -118,6 +114,28 @@ bool X11WindowSystem::translate(const XEvent& xEvent, WindowEvent& event)
     default:
         return false;
     }
+}
+
+bool X11WindowSystem::followConfigure(const XEvent& xEvent, WindowEvent& event)
+{
+    if (xEvent.type == ReparentNotify) {
+        parentIsRoot_ = xEvent.xreparent.parent == DefaultRootWindow(display_);
+        return false;
+    }
+    ConfigureNotice notice;
+    notice.x = xEvent.xconfigure.x;
+    notice.y = xEvent.xconfigure.y;
+    notice.serial = xEvent.xconfigure.serial;
+    notice.synthetic = xEvent.xconfigure.send_event != 0;
+    notice.parentIsRoot = parentIsRoot_;
+    if (!origin_.configured(notice))
+        return false;
+    // Moved from outside (a window manager, another program): the caller
+    // learns its new place, in its own pixels, for the next drag and grab.
+    event.type = WindowEventType::moved;
+    event.x = divideDown(origin_.x() - monitor_.x, scale_);
+    event.y = divideDown(origin_.y() - monitor_.y, scale_);
+    return true;
 }
 
 bool X11WindowSystem::nextEvent(WindowEvent& event)

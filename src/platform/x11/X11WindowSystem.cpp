@@ -107,8 +107,7 @@ WindowHandle X11WindowSystem::createWindow(const WindowDescription& description)
     const auto pixelCount = static_cast<std::size_t>(description.width) * static_cast<std::size_t>(description.height);
     if (opacity_.size() != pixelCount)
         opacity_.assign(pixelCount, 255);
-    rootX_ = monitor_.x + description.x * scale_;
-    rootY_ = monitor_.y + description.y * scale_;
+    origin_.place(monitor_.x + description.x * scale_, monitor_.y + description.y * scale_);
     windowWidth_ = description.width;
     windowHeight_ = description.height;
     shaped_ = false;
@@ -152,12 +151,13 @@ WindowHandle X11WindowSystem::createWindow(const WindowDescription& description)
         attributes.override_redirect = True;
         mask |= CWOverrideRedirect;
     }
-    const ::Window window = XCreateWindow(display_, root, rootX_, rootY_,
+    const ::Window window = XCreateWindow(display_, root, origin_.x(), origin_.y(),
         static_cast<unsigned>(windowWidth_ * scale_), static_cast<unsigned>(windowHeight_ * scale_), 0, depth,
         InputOutput, visual, mask, &attributes);
     if (window == 0)
         return 0;
     argbWindow_ = argb;
+    parentIsRoot_ = true;
     const ::Window previous = window_;
     window_ = window; // the helpers below work on window_
     setWindowProperties(description_);
@@ -222,8 +222,8 @@ void X11WindowSystem::setWindowProperties(const WindowDescription& description)
     XSizeHints* sizeHints = XAllocSizeHints();
     if (sizeHints != nullptr) {
         sizeHints->flags = USPosition | PPosition | PMinSize | PMaxSize;
-        sizeHints->x = rootX_;
-        sizeHints->y = rootY_;
+        sizeHints->x = origin_.x();
+        sizeHints->y = origin_.y();
         sizeHints->min_width = sizeHints->max_width = description.width * scale_;
         sizeHints->min_height = sizeHints->max_height = description.height * scale_;
         XSetWMNormalHints(display_, window_, sizeHints);
@@ -270,7 +270,7 @@ void X11WindowSystem::show()
     mapOnPresent_ = false;
     XMapRaised(display_, window_);
     // A window manager may place a window on mapping: keep ours where it is.
-    XMoveWindow(display_, window_, rootX_, rootY_);
+    requestMove(origin_.x(), origin_.y());
     XFlush(display_);
 }
 
@@ -288,10 +288,14 @@ void X11WindowSystem::move(int x, int y)
 {
     if (window_ == 0)
         return;
-    rootX_ = monitor_.x + x * scale_;
-    rootY_ = monitor_.y + y * scale_;
-    XMoveWindow(display_, window_, rootX_, rootY_);
+    requestMove(monitor_.x + x * scale_, monitor_.y + y * scale_);
     XFlush(display_);
+}
+
+void X11WindowSystem::requestMove(int rootX, int rootY)
+{
+    origin_.requestMove(rootX, rootY, NextRequest(display_));
+    XMoveWindow(display_, window_, rootX, rootY);
 }
 
 void X11WindowSystem::present(const std::uint8_t* pixels, int width, int height, const Region& changed)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/WindowSystem.h"
+#include "platform/x11/WindowOrigin.h"
 
 #include <X11/Xlib.h>
 
@@ -113,6 +114,11 @@ private:
     // A root position in the window's own (divided) coordinates.
     int clientX(int rootX) const;
     int clientY(int rootY) const;
+    // Asks the server to put the window at the origin's new place.
+    void requestMove(int rootX, int rootY);
+    // A configure or reparent notice; true (and a moved event) when the
+    // window was moved by someone else.
+    bool followConfigure(const XEvent& xEvent, WindowEvent& event);
     void applyShape();
     void applyCursor();
     void applyIcon();
@@ -138,8 +144,8 @@ private:
     bool xwayland_ = false;
     int xfixesEventBase_ = -1;
     ::Atom compositorSelection_ = 0;
-    int rootX_ = 0; // the window's place on the root, in root pixels
-    int rootY_ = 0;
+    WindowOrigin origin_; // the window's place on the root, in root pixels
+    bool parentIsRoot_ = true; // false while a window manager frames the window
     int windowWidth_ = 0; // in the caller's pixels
     int windowHeight_ = 0;
     Region shape_;

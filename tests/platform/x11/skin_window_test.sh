@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end check of the skin window on the X display of with-xvfb.sh (root
 # colour #3060a0): placement, shape, blend, a button click, right-button
-# drags (with a release outside the window) and closing.
+# drags (with a release outside the window), a move from outside and closing.
 # Also the pointer shape, and a watched extra window (a stand-in tray icon)
 # whose releases reach the window as tray messages that hide and show it.
 # Usage: skin_window_test.sh PROBE CLOSE_WINDOW CURSOR_INFO
@@ -156,6 +156,23 @@ sleep 0.2
 shot
 expect_pixel $((387 + 100)) $((230 + 100)) "#5A5A5A" "opaque middle after showing again"
 expect_pixel $((387 + 15)) $((230 + 100)) "$(blend 128 "200,40,40" "$new_rgb")" "ring after showing again"
+
+# Moved from outside (as a window manager or xdotool would): a click still
+# finds the test button, and the next drag starts from the new place.
+xdotool windowmove "$window" 200 100
+window_at() { [ "$(window_position)" = "$1 $2" ]; }
+wait_for window_at 200 100 || fail "windowmove left the window at $(window_position)"
+sleep 0.3
+clicks=$(count_of click)
+xdotool mousemove $((200 + 160)) $((100 + 160)) click 1
+wait_for said_times click $((clicks + 1)) || fail "the click after a move from outside missed the button"
+xdotool mousemove $((200 + 100)) $((100 + 100)) mousedown 3
+sleep 0.1
+xdotool mousemove $((210 + 100)) $((120 + 100))
+sleep 0.1
+xdotool mouseup 3
+wait_for said "drag-finished 210 120" || fail "drag after the move: $(grep drag-finished "$work/out" | tail -n 1)"
+[ "$(window_position)" = "210 120" ] || fail "window at $(window_position) after the drag"
 
 # Closing the window raises event 8 and ends the loop.
 "$close_window" "$window"
