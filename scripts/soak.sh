@@ -2,13 +2,14 @@
 # Soak run of the music disk on a private Xvfb (no tray host, so minimising
 # shows the stand-in icon): random clicks on every button but quit, minimise
 # and restore, hidden mode through three right clicks on the icon, extraction
-# through the panel, and right-button drags of the window. Every 10 s it
-# samples the resident size, open files, threads and processor use.
+# through the panel, right-button drags of the window and moves of it from
+# outside (xdotool windowmove). Every 10 s it samples the resident size, open
+# files, threads and processor use.
 # Fails on a crash, on resident growth beyond 2 MB after the first minute, or
 # on a stuck state (the window or the icon not appearing when they should).
 # Not part of the tests. Usage: scripts/soak.sh SECONDS [BUILD_DIR]
 #   BUILD_DIR (default build-release) holds a Release build with musicdisk and
-#   the disk (content/data.bin). SOAK_NO_DRAG=1 leaves the drags out.
+#   the disk (content/data.bin). SOAK_NO_DRAG=1 leaves the drags and moves out.
 set -euo pipefail
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
   echo "usage: $0 SECONDS [BUILD_DIR]" >&2
@@ -71,6 +72,23 @@ on_screen() {
   local px=$((window_x + $1)) py=$((window_y + $2))
   [ "$px" -ge 0 ] && [ "$px" -lt 1024 ] && [ "$py" -ge 0 ] && [ "$py" -lt 768 ]
 }
+# A right-button drag from window point X Y by DX DY, in steps of at most
+# 8 pixels as a hand makes it (a jump that leaves the shape of the window is
+# not seen by it, and the drag then goes on until a release over the window).
+drag_from() {
+  local x=$1 y=$2 dx=$3 dy=$4 steps step_x step_y
+  steps=$(( (${dx#-} > ${dy#-} ? ${dx#-} : ${dy#-}) / 8 + 1 ))
+  xdotool mousemove $(at "$x" "$y") mousedown 3
+  for step in $(seq 1 "$steps"); do
+    step_x=$((dx * step / steps - dx * (step - 1) / steps))
+    step_y=$((dy * step / steps - dy * (step - 1) / steps))
+    xdotool mousemove_relative -- "$step_x" "$step_y"
+    sleep 0.02
+  done
+  sleep 0.1
+  xdotool mouseup 3
+  sleep 0.3
+}
 # Drags by the title area by up to 100 pixels, kept so the window stays on
 # the screen.
 drag() {
@@ -80,28 +98,28 @@ drag() {
   [ $((window_x + dx)) -le 674 ] || dx=$((674 - window_x))
   [ $((window_y + dy)) -ge 0 ] || dy=$((-window_y))
   [ $((window_y + dy)) -le 400 ] || dy=$((400 - window_y))
-  xdotool mousemove $(at 175 60) mousedown 3 sleep 0.1 mousemove_relative -- "$dx" "$dy" sleep 0.2 mouseup 3
+  drag_from 175 60 "$dx" "$dy"
+  locate
+  echo "$(( $(date +%s) - start )) dragged by $dx,$dy to $window_x,$window_y" >> "$work/actions"
+}
+# A move from outside, as the keyboard move of a window manager or another
+# program makes it.
+move_from_outside() {
+  is_viewable "$window" || return 0
+  xdotool windowmove "$window" $((RANDOM % 675)) $((RANDOM % 401))
   sleep 0.3
 }
 
 # Each action is logged (with the time) for the report of a failure.
 action() {
-  local choice=$((RANDOM % 10))
+  local choice=$((RANDOM % 11))
   # A window pushed partly off the screen (drags add up) is put back, as a
   # user would, so that every button stays in reach.
   if is_viewable "$window" && locate \
     && { [ "$window_x" -lt 0 ] || [ "$window_x" -gt 674 ] || [ "$window_y" -lt 0 ] || [ "$window_y" -gt 400 ]; }; then
-    echo "$(( $(date +%s) - start )) window at $window_x,$window_y dragged back" >> "$work/actions"
-    # (Dragged by the right-button move of the program itself: after a move from
-    # outside, xdotool windowmove say, its clicks miss their buttons.)
-    for point in "175 60" "175 200" "60 300" "300 330"; do
-      if on_screen $point; then
-        xdotool mousemove $(at $point) mousedown 3 sleep 0.1 \
-          mousemove_relative -- $((337 - window_x)) $((200 - window_y)) sleep 0.2 mouseup 3
-        sleep 0.3
-        break
-      fi
-    done
+    echo "$(( $(date +%s) - start )) window at $window_x,$window_y moved back" >> "$work/actions"
+    xdotool windowmove "$window" 337 200
+    sleep 0.3
   fi
   echo "$(( $(date +%s) - start )) action $choice" >> "$work/actions"
   case $choice in
@@ -114,6 +132,7 @@ action() {
     7) on_screen 319 160 && { minimise; sleep 0.5; restore_left; } ;;
     8) on_screen 319 160 && hidden_mode ;;
     9) on_screen 0 0 && xdotool mousemove $(at $((RANDOM % 350)) $((RANDOM % 368))) ;;
+    10) [ -n "$no_drag" ] || move_from_outside ;;
   esac
 }
 
