@@ -181,6 +181,19 @@ void presentWholeToMemory(benchmark::State& state)
 }
 BENCHMARK(presentWholeToMemory)->Unit(benchmark::kMicrosecond);
 
+// One present as the program's loop makes it: a frame held back while the
+// server still reads its segment goes once the server has caught up (the
+// loop would send it with the next tick; here the wait is measured).
+void presentAndCatchUp(platform::X11Presenter& presenter, Display* display, Drawable drawable,
+    const std::uint8_t* pixels, const platform::Region& rectangles)
+{
+    presenter.present(drawable, pixels, skinWidth, skinHeight, rectangles);
+    if (presenter.holdsFrame()) {
+        XSync(display, False);
+        presenter.present(drawable, pixels, skinWidth, skinHeight, {});
+    }
+}
+
 // The X presents need a display; without one they are skipped. Either the
 // whole frame every time or only the scroll strip and the panel.
 enum class Changed { wholeFrame, panelOnly };
@@ -205,8 +218,8 @@ void presentOnX(benchmark::State& state, platform::X11Presenter::Transport trans
         }
     }
     for (auto _ : state)
-        presenter.present(
-            system.nativeWindow(), scene.window->backBuffer.bits, skinWidth, skinHeight, rectangles);
+        presentAndCatchUp(
+            presenter, system.display(), system.nativeWindow(), scene.window->backBuffer.bits, rectangles);
     state.SetLabel(presenter.usesSharedMemory() ? "MIT-SHM" : "XPutImage");
 }
 BENCHMARK_CAPTURE(
@@ -266,7 +279,7 @@ void presentOnXAs(benchmark::State& state, Look look)
     }
     presenter.setFormat(format);
     for (auto _ : state)
-        presenter.present(window, scene.window->backBuffer.bits, skinWidth, skinHeight, { wholeWindow });
+        presentAndCatchUp(presenter, display, window, scene.window->backBuffer.bits, { wholeWindow });
     state.SetLabel(presenter.usesSharedMemory() ? "MIT-SHM" : "XPutImage");
     XDestroyWindow(display, window);
 }

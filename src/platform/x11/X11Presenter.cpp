@@ -15,18 +15,17 @@
 
 namespace platform {
 namespace {
-    // Frames in flight before the server must be asked whether it has read the oldest.
+    // Frames in flight: the server reads one segment while the next is written.
     constexpr std::size_t segmentCount = 3;
 } // namespace
 
 struct X11Presenter::SharedSegment {
     XShmSegmentInfo info {};
     XImage* image = nullptr;
-    // The request that last put this segment on screen; the segment may be
+    // The last request that put this segment on screen; the segment may be
     // rewritten once the server has processed it.
-    unsigned long putRequest = 0;
+    unsigned long lastPut = 0;
 };
-
 
 X11Presenter::X11Presenter(Display* display, Transport transport)
     : display_(display)
@@ -174,37 +173,62 @@ void X11Presenter::present(
         sharedMemoryAllowed_ = false; // the plain transport from now on, starting whole
         wholeFrameNeeded_ = true;
     }
-    changed_.resize(width, height);
-    if (wholeFrameNeeded_)
+    // A frame held back earlier still owes its rectangles: they go with these.
+    if (wholeFrameNeeded_) {
+        changed_.resize(width, height);
         changed_.addAll();
-    else
+    } else {
         changed_.add(changed);
+    }
     wholeFrameNeeded_ = false;
     if (changed_.empty())
         return; // the window already shows this frame
 
-    if (shared)
-        presentShared(drawable, pixels, changed_.rectangles());
-    else
+    if (shared) {
+        if (!presentShared(drawable, pixels, changed_.rectangles()))
+            return; // held: the next present sends it, with what changes by then
+    } else {
         presentPlain(drawable, pixels, width, height, changed_.rectangles());
+    }
+    changed_.clear();
     XFlush(display_);
 }
 
-void X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, const Region& changed)
+bool X11Presenter::segmentFree(const SharedSegment& segment) const
 {
-    SharedSegment& segment = *segments_[nextSegment_];
+    if (LastKnownRequestProcessed(display_) >= segment.lastPut)
+        return true;
+    // A completion may be waiting on the connection already: read what is
+    // there without waiting (the events stay queued for the event loop).
+    XEventsQueued(display_, QueuedAfterReading);
+    return LastKnownRequestProcessed(display_) >= segment.lastPut;
+}
+
+bool X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, const Region& changed)
+{
+    // The server may still be reading this segment's last frame. Rather than
+    // wait for it, the frame is held back until a later present: the loop
+    // never blocks on the server.
+    const std::size_t index = nextSegment_;
+    SharedSegment& segment = *segments_[index];
+    if (!segmentFree(segment))
+        return false;
     nextSegment_ = (nextSegment_ + 1) % segments_.size();
-    // The server may still be reading this segment's last frame: one round
-    // trip settles that and every older put, once per round of segments.
-    if (LastKnownRequestProcessed(display_) < segment.putRequest)
-        XSync(display_, False);
     // Only the rectangles put from this segment need to be current in it.
     XImage& image = *segment.image;
     for (const Rectangle& rectangle : changed)
         convert(pixels, lastWidth_, image, rectangle);
-    segment.putRequest = NextRequest(display_);
-    for (const Rectangle& rectangle : changed)
-        put(drawable, image, rectangle, true);
+    // Once a round the last put asks for a completion event. Its arrival
+    // (read by the event loop, which wakes for it) tells Xlib that every put
+    // of the round before it has been read, so each segment is known free
+    // before its turn comes again, without a round trip.
+    const bool askCompletion = index == 0;
+    for (std::size_t put = 0; put < changed.size(); ++put) {
+        const bool last = put + 1 == changed.size();
+        this->put(drawable, image, changed[put], last && askCompletion ? PutKind::sharedCompletion : PutKind::shared);
+    }
+    segment.lastPut = NextRequest(display_) - 1;
+    return true;
 }
 
 void X11Presenter::convert(const std::uint8_t* pixels, int width, XImage& image, const Rectangle& rectangle) const
@@ -217,17 +241,18 @@ void X11Presenter::convert(const std::uint8_t* pixels, int width, XImage& image,
     convertRectangle(pixels, width, rectangle, target);
 }
 
-void X11Presenter::put(Drawable drawable, XImage& image, const Rectangle& rectangle, bool shared)
+void X11Presenter::put(Drawable drawable, XImage& image, const Rectangle& rectangle, PutKind kind)
 {
     const int scale = format_.scale;
     const int x = rectangle.left * scale;
     const int y = rectangle.top * scale;
     const auto width = static_cast<unsigned>((rectangle.right - rectangle.left) * scale);
     const auto height = static_cast<unsigned>((rectangle.bottom - rectangle.top) * scale);
-    if (shared)
-        XShmPutImage(display_, drawable, gc_, &image, x, y, x, y, width, height, False);
-    else
+    if (kind == PutKind::plain)
         XPutImage(display_, drawable, gc_, &image, x, y, x, y, width, height);
+    else
+        XShmPutImage(display_, drawable, gc_, &image, x, y, x, y, width, height,
+            kind == PutKind::sharedCompletion ? True : False);
 }
 
 void X11Presenter::presentPlain(
@@ -252,7 +277,7 @@ void X11Presenter::presentPlain(
     for (const Rectangle& rectangle : changed) {
         if (!direct)
             convert(pixels, width, *image, rectangle);
-        put(drawable, *image, rectangle, false);
+        put(drawable, *image, rectangle, PutKind::plain);
     }
     image->data = nullptr; // the pixels stay the caller's or ours
     XDestroyImage(image);

@@ -15,9 +15,12 @@ namespace platform {
 
 // Owns the shared-memory segments and their images. Frames go to the
 // segments in turn, so the server's reading of one frame overlaps the
-// writing of the next and a round trip is needed only every few frames.
-// A frame copies into its segment and sends only its changed rectangles.
-// Window thread only.
+// writing of the next; completion events, not round trips, tell when a
+// segment may be written again, and a frame whose segment is still being
+// read is held back for the next present instead of waiting. A frame copies
+// into its segment and sends only its changed rectangles.
+// Window thread only; the completion events arrive through the caller's
+// event loop, which must read the connection (they need no handling).
 class X11Presenter {
 public:
     enum class Transport { automatic, plain };
@@ -47,6 +50,9 @@ public:
     void present(Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed);
     // The drawable lost its contents (an Expose): the next frame goes whole.
     void invalidate() { wholeFrameNeeded_ = true; }
+    // A frame was held back (its segment still being read by the server):
+    // the next present sends its rectangles too.
+    bool holdsFrame() const { return !changed_.empty(); }
     bool usesSharedMemory() const { return !segments_.empty(); }
 
 private:
@@ -59,10 +65,13 @@ private:
 
     struct SharedSegment;
     std::unique_ptr<SharedSegment> createSegment(int width, int height);
-    void presentShared(Drawable drawable, const std::uint8_t* pixels, const Region& changed);
+    bool segmentFree(const SharedSegment& segment) const;
+    // False when the frame is held back.
+    bool presentShared(Drawable drawable, const std::uint8_t* pixels, const Region& changed);
     void presentPlain(
         Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed);
-    void put(Drawable drawable, XImage& image, const Rectangle& rectangle, bool shared);
+    enum class PutKind { plain, shared, sharedCompletion };
+    void put(Drawable drawable, XImage& image, const Rectangle& rectangle, PutKind kind);
 
     Display* display_;
     Format format_;
@@ -76,7 +85,7 @@ private:
     Drawable lastDrawable_ = 0;
     int lastWidth_ = 0;
     int lastHeight_ = 0;
-    ChangedArea changed_; // this frame's rectangles, clipped
+    ChangedArea changed_; // this frame's rectangles, clipped, with those of a frame held back
     std::vector<std::uint8_t> plainImage_; // the converted frame when XPutImage cannot use it as it is
 };
 

@@ -1,14 +1,18 @@
 // Checks the presenter on a real X display: frames that send only their
 // changed rectangles, through MIT-SHM segments in turn and through XPutImage,
 // must leave the window showing the whole latest frame; a change nobody
-// reported stays unsent until the window is invalidated.
+// reported stays unsent until the window is invalidated. While the server
+// reads nothing of ours (another client grabs it), presenting through shared
+// memory must not wait for it: frames are held back and sent later.
 // Prints one line per failure and "presenter: all checks passed"; exit 1 on failure.
 #include "platform/x11/X11Presenter.h"
 
 #include <X11/Xutil.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -69,6 +73,17 @@ void expectShown(
     }
 }
 
+// Presents again until no frame is held back, reading the connection in
+// between as the event loop does (a frame is held while the server may
+// still read its segment).
+void sendHeld(Display* display, Window window, platform::X11Presenter& presenter, const Frame& frame)
+{
+    for (int attempt = 0; attempt < 100 && presenter.holdsFrame(); ++attempt) {
+        XSync(display, False);
+        presenter.present(window, frame.data(), width, height, {});
+    }
+}
+
 void check(Display* display, Window window, platform::X11Presenter::Transport transport, const char* name)
 {
     char what[128];
@@ -92,6 +107,7 @@ void check(Display* display, Window window, platform::X11Presenter::Transport tr
     paint(frame, { 1, 1, 3, 3 }, ++seed);
     paint(frame, { 30, 30, 34, 34 }, ++seed);
     presenter.present(window, frame.data(), width, height, { { 1, 1, 3, 3 }, { 30, 30, 34, 34 } });
+    sendHeld(display, window, presenter, frame);
     std::snprintf(what, sizeof what, "%s: after changed rectangles", name);
     expectShown(display, window, frame, what);
 
@@ -105,6 +121,45 @@ void check(Display* display, Window window, platform::X11Presenter::Transport tr
     presenter.present(window, frame.data(), width, height, {});
     std::snprintf(what, sizeof what, "%s: after invalidate", name);
     expectShown(display, window, frame, what);
+}
+
+void blockedTooLong(int)
+{
+    const char message[] = "FAIL shared memory: presenting waited for a server busy with another client\n";
+    (void)!write(STDOUT_FILENO, message, sizeof message - 1);
+    _exit(1);
+}
+
+void checkNoWaitWhileGrabbed(Display* display, Window window)
+{
+    platform::X11Presenter presenter(display);
+    Frame frame(static_cast<std::size_t>(width) * height * 4);
+    paint(frame, { 0, 0, width, height }, 90);
+    presenter.present(window, frame.data(), width, height, {});
+    XSync(display, False);
+    if (!presenter.usesSharedMemory())
+        return; // nothing to check without MIT-SHM
+
+    Display* other = XOpenDisplay(nullptr);
+    XGrabServer(other);
+    XSync(other, False);
+    // Twice as many frames as there are segments, each changing a strip.
+    std::signal(SIGALRM, blockedTooLong);
+    alarm(10);
+    for (int index = 0; index < 6; ++index) {
+        const platform::Rectangle change { 0, index * 8, width, index * 8 + 8 };
+        paint(frame, change, static_cast<std::uint8_t>(100 + index));
+        presenter.present(window, frame.data(), width, height, { change });
+    }
+    alarm(0);
+    if (!presenter.holdsFrame()) {
+        std::printf("FAIL shared memory: no frame held back while the server was grabbed\n");
+        ++failures;
+    }
+    XUngrabServer(other);
+    XCloseDisplay(other);
+    sendHeld(display, window, presenter, frame);
+    expectShown(display, window, frame, "shared memory: frames held back while the server was grabbed");
 }
 
 } // namespace
@@ -127,6 +182,7 @@ int main()
 
     check(display, window, platform::X11Presenter::Transport::automatic, "shared memory");
     check(display, window, platform::X11Presenter::Transport::plain, "plain");
+    checkNoWaitWhileGrabbed(display, window);
     XCloseDisplay(display);
     if (failures > 0)
         return 1;
