@@ -40,16 +40,18 @@ int Widget::render(SkinWindow& window, bool force)
     const resources::Pixmap picture = pictureForState();
     if (picture == nullptr)
         return 0;
-    const bool skinHoldsPicture = rewritesReported && picture == drawnPicture_ && x == drawnX_ && y == drawnY_
-        && !pictureRewritten && !window.drawEveryWidget;
-    if (!skinHoldsPicture) {
-        draw(window, picture); // damages this widget's own area too
+    const bool skinHoldsLastDrawing = rewritesReported && picture == drawnPicture_ && x == drawnX_
+        && y == drawnY_ && !window.drawEveryWidget;
+    if (!skinHoldsLastDrawing || pictureRewritten) {
+        // Damages this widget's own area too.
+        draw(window, picture, skinHoldsLastDrawing ? rewrittenPart : platform::Rectangle {});
         drawnPicture_ = picture;
         drawnX_ = x;
         drawnY_ = y;
     }
     dirty = false;
     pictureRewritten = false;
+    rewrittenPart = {};
     return changed ? 1 : 0;
 }
 
@@ -127,17 +129,28 @@ resources::Pixmap Widget::pictureForState() const
     }
 }
 
-void Widget::draw(SkinWindow& window, resources::Pixmap picture) const
+void Widget::draw(SkinWindow& window, resources::Pixmap picture, const platform::Rectangle& part) const
 {
-    const auto [x0, y0, x1, y1] = skinArea(window);
+    auto [x0, y0, x1, y1] = skinArea(window);
+    // The picture's first column and row sit at (x0, y0) (see skinArea).
+    const int pictureLeft = x0;
+    const int pictureTop = y0;
+    if (part.left < part.right && part.top < part.bottom) {
+        x0 = std::max(x0, pictureLeft + part.left);
+        y0 = std::max(y0, pictureTop + part.top);
+        x1 = std::min(x1, pictureLeft + part.right);
+        y1 = std::min(y1, pictureTop + part.bottom);
+    }
     if (x1 <= x0)
         return;
     // Only the rows that really changed go on to the screen.
     int firstChanged = y1;
     int lastChanged = y0 - 1;
     for (int row = y0; row < y1; ++row) {
-        const std::uint8_t* source
-            = picture + static_cast<std::size_t>(row - y0) * static_cast<std::size_t>(width) * bytesPerPixel;
+        const std::uint8_t* source = picture
+            + (static_cast<std::size_t>(row - pictureTop) * static_cast<std::size_t>(width)
+                  + static_cast<std::size_t>(x0 - pictureLeft))
+                * bytesPerPixel;
         std::uint8_t* target = window.skinPixels
             + (static_cast<std::size_t>(row) * static_cast<std::size_t>(window.width)
                   + static_cast<std::size_t>(x0))

@@ -67,6 +67,10 @@ public:
     // changed; any other draws on every render.
     bool rewritesReported = false;
     bool pictureRewritten = true;
+    // With pictureRewritten: the part of the picture that was rewritten, in
+    // picture coordinates; empty means all of it. A widget whose skin still
+    // holds the rest of its picture draws only this part. Each render clears it.
+    platform::Rectangle rewrittenPart {};
     std::int32_t kind = 0;
     std::int32_t state = 0; // 0 normal, 1 pressed, 2 hover
     bool enabled = true;
@@ -83,7 +87,8 @@ private:
     // Works out the state from the window's pointer and button flags and
     // raises events 2, 3 and 4; returns whether the state changed.
     bool updateState(const SkinWindow& window, std::int32_t oldState);
-    void draw(SkinWindow& window, resources::Pixmap picture) const;
+    // Draws `part` of the picture (picture coordinates; empty: all of it).
+    void draw(SkinWindow& window, resources::Pixmap picture, const platform::Rectangle& part) const;
 
     // What the skin holds at skinArea from this widget's last drawing: the
     // picture and the place it was drawn at. A render that would draw the

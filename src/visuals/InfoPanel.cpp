@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -76,8 +77,25 @@ namespace {
 
     void markRewritten(skin::Widget* widget)
     {
-        if (widget != nullptr)
+        if (widget != nullptr) {
             widget->pictureRewritten = true;
+            widget->rewrittenPart = {};
+        }
+    }
+
+    // Only `part` of the widget's picture was rewritten (added to what was).
+    void markRewritten(skin::Widget* widget, const platform::Rectangle& part)
+    {
+        if (widget == nullptr)
+            return;
+        platform::Rectangle& listed = widget->rewrittenPart;
+        if (!widget->pictureRewritten) {
+            widget->pictureRewritten = true;
+            listed = part;
+        } else if (listed.left < listed.right) { // empty: all of it already
+            listed = { std::min(listed.left, part.left), std::min(listed.top, part.top),
+                std::max(listed.right, part.right), std::max(listed.bottom, part.bottom) };
+        }
     }
 
     // Composers whose name starts with an x get a scroll that the music's level pushes.
@@ -121,9 +139,16 @@ namespace {
         font.textCursorY = 0;
     }
 
-    // True when the back panel already shows this frame's names and figure;
-    // otherwise remembers them as what the frame is about to draw.
-    bool panelShowsAlready(Visuals& visuals, resources::Pixmap frame)
+    // What a frame has to redraw of the back panel.
+    enum class PanelChange {
+        none, // it shows this frame already
+        figure, // only the figure (its place or its picture)
+        everything,
+    };
+
+    // Compares what the back panel shows with what this frame draws, and
+    // remembers the latter as shown. `shownOffset`: the figure's offset before.
+    PanelChange panelChangeFor(Visuals& visuals, resources::Pixmap frame, std::int32_t& shownOffset)
     {
         InfoPanel& panel = visuals.panel;
         const music::TuneEntry* tune = visuals.hooks.currentTune ? visuals.hooks.currentTune() : nullptr;
@@ -131,31 +156,67 @@ namespace {
         const char* title = tune != nullptr ? tune->title : nullptr;
         if (panel.backPanelPixmap == nullptr) {
             panel.panelDrawn.reset();
-            return false;
+            return PanelChange::everything;
         }
         const auto sameText = [](bool had, const std::string& shown, const char* text) {
             return had == (text != nullptr) && (text == nullptr || shown == text);
         };
+        PanelChange change = PanelChange::everything;
         if (panel.panelDrawn.has_value()) {
             const PanelDrawing& drawn = *panel.panelDrawn;
-            if (drawn.figureOffset == panel.figureOffset && drawn.frame == frame
-                && drawn.background == panel.backPicture && drawn.panel == panel.backPanelPixmap
+            if (drawn.background == panel.backPicture && drawn.panel == panel.backPanelPixmap
                 && sameText(drawn.hasComposer, drawn.composer, composer)
-                && sameText(drawn.hasTitle, drawn.title, title))
-                return true;
+                && sameText(drawn.hasTitle, drawn.title, title)) {
+                if (drawn.figureOffset == panel.figureOffset && drawn.frame == frame)
+                    return PanelChange::none;
+                change = PanelChange::figure;
+                shownOffset = drawn.figureOffset;
+            }
         }
         if (!panel.panelDrawn.has_value())
             panel.panelDrawn.emplace();
         PanelDrawing& drawing = *panel.panelDrawn; // its strings keep their room
         drawing.figureOffset = panel.figureOffset;
         drawing.frame = frame;
+        if (change == PanelChange::figure)
+            return change;
         drawing.background = panel.backPicture;
         drawing.panel = panel.backPanelPixmap;
         drawing.hasComposer = composer != nullptr;
         drawing.hasTitle = title != nullptr;
         drawing.composer.assign(composer != nullptr ? composer : "");
         drawing.title.assign(title != nullptr ? title : "");
-        return false;
+        return change;
+    }
+
+    constexpr auto panelBytes = static_cast<std::size_t>(panelWidth) * panelHeight * bytesPerPixel;
+
+    void keepNamesLayer(InfoPanel& panel)
+    {
+        panel.namesLayer.assign(panel.backPanelPixmap, panel.backPanelPixmap + panelBytes);
+    }
+
+    // The figure moved from `shownOffset` (or changed its picture): the
+    // columns it covered or covers now, which also hold both edges of the
+    // title's mask, are copied back from the names layer and drawn again.
+    // Every other column is the same in both frames.
+    void redrawFigureColumns(InfoPanel& panel, resources::Pixmap frame, std::int32_t shownOffset)
+    {
+        const auto column = [](std::int64_t value) {
+            return static_cast<int>(std::clamp<std::int64_t>(value, 0, panelWidth));
+        };
+        const int first = column(std::min(shownOffset, panel.figureOffset));
+        const int end = column(static_cast<std::int64_t>(std::max(shownOffset, panel.figureOffset)) + figureWidth);
+        if (first >= end)
+            return; // the figure was and is off the panel
+        const auto rowBytes = static_cast<std::size_t>(panelWidth) * bytesPerPixel;
+        const auto offset = static_cast<std::size_t>(first) * bytesPerPixel;
+        const auto bytes = static_cast<std::size_t>(end - first) * bytesPerPixel;
+        for (std::size_t row = 0; row < panelHeight; ++row)
+            std::memcpy(panel.backPanelPixmap + row * rowBytes + offset,
+                panel.namesLayer.data() + row * rowBytes + offset, bytes);
+        maskFigureAndTitle(panel.backPanelPixmap, panel.backPicture, frame, panel.figureOffset, first, end);
+        markRewritten(panel.backPanel, { first, 0, end, panelHeight });
     }
 
 } // namespace
@@ -232,8 +293,8 @@ int figureFrameIndex(std::int32_t figureOffset)
     return static_cast<int>(std::llabs(1 - step) % figureFrameCount);
 }
 
-void maskFigureAndTitle(
-    resources::Pixmap panel, resources::Pixmap background, resources::Pixmap frame, std::int32_t figureOffset)
+void maskFigureAndTitle(resources::Pixmap panel, resources::Pixmap background, resources::Pixmap frame,
+    std::int32_t figureOffset, int firstColumn, int endColumn)
 {
     if (panel == nullptr)
         return;
@@ -248,15 +309,18 @@ void maskFigureAndTitle(
     const auto clampColumn = [](std::int64_t column, std::int64_t end) {
         return static_cast<int>(std::clamp<std::int64_t>(column, 0, end));
     };
-    const int maskFirst = clampColumn(h + titleMaskLead + 1, panelWidth);
-    const int figureFirst = clampColumn(1 - h, figureWidth);
-    const int figureEnd = std::max(figureFirst, clampColumn(panelWidth - h, figureWidth));
+    firstColumn = std::clamp(firstColumn, 0, panelWidth);
+    endColumn = std::clamp(endColumn, firstColumn, panelWidth);
+    const int maskFirst = std::max(clampColumn(h + titleMaskLead + 1, panelWidth), firstColumn);
+    const int figureFirst = std::max(clampColumn(1 - h, figureWidth), clampColumn(firstColumn - h, figureWidth));
+    const int figureEnd = std::max(
+        figureFirst, std::min(clampColumn(panelWidth - h, figureWidth), clampColumn(endColumn - h, figureWidth)));
     for (int y = 0; y < panelHeight; ++y) {
         const auto maskRow = [&] {
-            if (background != nullptr && y >= titleMaskRow && maskFirst < panelWidth)
+            if (background != nullptr && y >= titleMaskRow && maskFirst < endColumn)
                 copyColourRow(pixelAt(panel, panelWidth, maskFirst, y),
                     pixelAt(background, panelWidth, maskFirst, y),
-                    static_cast<std::size_t>(panelWidth - maskFirst));
+                    static_cast<std::size_t>(endColumn - maskFirst));
         };
         const auto figureRow = [&] {
             if (frame == nullptr)
@@ -335,8 +399,16 @@ void updateInfoPanel(void* argument, std::uint32_t)
         = panel.figureFrames[static_cast<std::size_t>(figureFrameIndex(panel.figureOffset))];
     visuals.font.textCursorY = 0;
     markDirty(panel.backPanel);
-    if (!hidden && !panel.redrawEveryFrame && panelShowsAlready(visuals, frame))
-        return;
+    if (!hidden && !panel.redrawEveryFrame) {
+        std::int32_t shownOffset = 0;
+        const PanelChange change = panelChangeFor(visuals, frame, shownOffset);
+        if (change == PanelChange::none)
+            return;
+        if (change == PanelChange::figure && panel.namesLayer.size() == panelBytes) {
+            redrawFigureColumns(panel, frame, shownOffset);
+            return;
+        }
+    }
     markRewritten(panel.backPanel);
     refreshBackPanel(panel);
     if (hidden) {
@@ -345,6 +417,7 @@ void updateInfoPanel(void* argument, std::uint32_t)
         drawHiddenScreen(visuals);
     } else if (panel.backPanelPixmap != nullptr) {
         drawNames(visuals);
+        keepNamesLayer(panel);
         maskFigureAndTitle(panel.backPanelPixmap, panel.backPicture, frame, panel.figureOffset);
     }
 }

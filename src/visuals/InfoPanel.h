@@ -48,9 +48,10 @@ std::int32_t figureOffsetAt(std::int32_t figureClock);
 int figureFrameIndex(std::int32_t figureOffset);
 // In one pass over the panel: to the right of column h + 25 from row 21 down
 // the background comes back (hiding the title), and the figure's opaque pixels
-// are copied to column x + h, bytes as stored. Null pictures leave their part out.
+// are copied to column x + h, bytes as stored. Null pictures leave their part
+// out. Only panel columns firstColumn to endColumn - 1 are written.
 void maskFigureAndTitle(resources::Pixmap panel, resources::Pixmap background, resources::Pixmap frame,
-    std::int32_t figureOffset);
+    std::int32_t figureOffset, int firstColumn = 0, int endColumn = panelWidth);
 // Colour bytes of every strip pixel to the strip colour, then the scroll text
 // is drawn at the font's cursor and the edge columns are made transparent.
 void drawScrollStrip(Visuals& visuals);

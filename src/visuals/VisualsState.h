@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace skin {
 class Widget;
@@ -74,6 +75,10 @@ struct InfoPanel {
     // alone; anything else (hidden mode, a missing picture) draws.
     std::optional<StripDrawing> stripDrawn;
     std::optional<PanelDrawing> panelDrawn;
+    // The back panel as panelDrawn's background and names make it, before the
+    // figure and the title's mask: a frame in which only the figure moved
+    // copies back from it where the figure was and is, and draws nothing else.
+    std::vector<std::uint8_t> namesLayer;
     // Draws both every frame, as if nothing were remembered: the long way, to compare against.
     bool redrawEveryFrame = false;
 };

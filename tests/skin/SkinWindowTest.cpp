@@ -361,6 +361,48 @@ namespace {
         EXPECT_EQ(system.lastPresent, shown(skin));
     }
 
+    // A picture whose handler rewrites columns 5..9 on its second frame and
+    // says so, as the information panel does when only its figure moves.
+    struct PartlyRewritten {
+        std::vector<std::uint8_t> pixels;
+        skin::Widget* widget = nullptr;
+        int frame = 0;
+    };
+
+    void rewriteColumns(void* argument, std::uint32_t)
+    {
+        auto* live = static_cast<PartlyRewritten*>(argument);
+        if (++live->frame != 2)
+            return;
+        for (int row = 0; row < 12; ++row)
+            for (int column = 5; column < 10; ++column)
+                live->pixels[static_cast<std::size_t>((row * 20 + column) * 4)] ^= 0x55;
+        live->widget->dirty = true;
+        live->widget->pictureRewritten = true;
+        live->widget->rewrittenPart = { 5, 0, 10, 12 };
+    }
+
+    TEST(SkinWindowChangesTest, APartlyRewrittenPictureDrawsAndPresentsOnlyThatPart)
+    {
+        SmallWindow small(64, 48, 255);
+        auto& [width, height, skin, system, window] = small;
+        PartlyRewritten live { solidPicture(20, 12, 1, 2, 3, 255) };
+        skin::Widget picture(8, 10, 20, 12, { live.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
+        live.widget = &picture;
+        picture.rewritesReported = true;
+        picture.setEventSlot(0, rewriteColumns, &live, skin::widgetFrame);
+        window.addWidget(picture);
+        system.script = { { WindowEventType::timer, 0, 0, 0, 0 }, { WindowEventType::timer, 0, 0, 0, 0 } };
+        window.run();
+
+        // run's first frame, the rewriting frame, a frame without change.
+        ASSERT_EQ(system.changedHistory.size(), 3u);
+        EXPECT_EQ(system.changedHistory[1], (platform::Region { { 13, 10, 18, 22 } }));
+        EXPECT_TRUE(system.changedHistory[2].empty());
+        EXPECT_EQ(system.lastPresent, shown(skin));
+        EXPECT_EQ(skin[static_cast<std::size_t>((10 * 64 + 13) * 4 + 2)], 1 ^ 0x55); // red-first into blue-first
+    }
+
     TEST(SkinWindowChangesTest, ANewGrabPresentsEverything)
     {
         SmallWindow small(40, 30, 128);

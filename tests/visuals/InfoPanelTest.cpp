@@ -247,17 +247,34 @@ namespace {
         };
         TestCanvas background = patterned(panelWidth, panelHeight, 40);
         TestCanvas frame = patterned(figureWidth, figureHeight, 90);
+        const TestCanvas before = patterned(panelWidth, panelHeight, 3);
+        // Column bands: the whole panel, then parts as a moving figure
+        // redraws them; columns outside a band are left as they were.
+        struct Band {
+            int first;
+            int end;
+        };
+        const Band bands[] = { { 0, panelWidth }, { 0, 40 }, { 30, 90 }, { 100, panelWidth }, { 70, 71 },
+            { -20, 10 }, { 150, 400 }, { 50, 50 } };
         for (std::int32_t h = -60; h <= 200; ++h) {
             TestCanvas expected = patterned(panelWidth, panelHeight, 3);
             maskInOnePass(expected, background, frame, h);
-            TestCanvas panel = patterned(panelWidth, panelHeight, 3);
-            maskFigureAndTitle(panel.pixels(), background.pixels(), frame.pixels(), h);
-            int differing = 0;
-            for (int y = 0; y < panelHeight; ++y)
-                for (int x = 0; x < panelWidth; ++x)
-                    differing += panel.at(x, y) != expected.at(x, y) ? 1 : 0;
-            ASSERT_EQ(differing, 0) << "offset " << h;
-            ASSERT_TRUE(panel.guardsIntact()) << "offset " << h;
+            for (const Band& band : bands) {
+                TestCanvas panel = patterned(panelWidth, panelHeight, 3);
+                if (band.first == 0 && band.end == panelWidth)
+                    maskFigureAndTitle(panel.pixels(), background.pixels(), frame.pixels(), h);
+                else
+                    maskFigureAndTitle(panel.pixels(), background.pixels(), frame.pixels(), h, band.first, band.end);
+                int differing = 0;
+                for (int y = 0; y < panelHeight; ++y) {
+                    for (int x = 0; x < panelWidth; ++x) {
+                        const bool inside = x >= band.first && x < band.end;
+                        differing += panel.at(x, y) != (inside ? expected : before).at(x, y) ? 1 : 0;
+                    }
+                }
+                ASSERT_EQ(differing, 0) << "offset " << h << ", columns " << band.first << " to " << band.end;
+                ASSERT_TRUE(panel.guardsIntact()) << "offset " << h;
+            }
         }
     }
 
@@ -314,6 +331,47 @@ namespace {
         rig.frameAt(10);
         EXPECT_TRUE(glyphDrawnAt(rig.visuals.font, rig.panelPixels, 7, 0, 'I', nameColour));
         EXPECT_EQ(rig.panelPixels.at(80, 5), Colour({ 60, 70, 80, 255 }));
+    }
+
+    TEST(InfoPanelFrame, AMovingFigureRewritesOnlyTheColumnsItLeavesAndReaches)
+    {
+        // Two panels over the same frames: one drawn only where things change,
+        // one rebuilt every frame. Their pixels stay the same; the first
+        // reports only the figure's columns as rewritten.
+        PanelRig rig;
+        PanelRig full;
+        full.visuals.panel.redrawEveryFrame = true;
+        std::int32_t shown = 0;
+        int partialFrames = 0;
+        for (std::uint32_t time = 1000; time < 9000; time += 10) {
+            if (time == 5000) {
+                rig.tune.title = "Another title";
+                full.tune.title = "Another title";
+            }
+            rig.frameAt(time);
+            full.frameAt(time);
+            int differing = 0;
+            for (int y = 0; y < panelHeight; ++y)
+                for (int x = 0; x < panelWidth; ++x)
+                    differing += rig.panelPixels.at(x, y) != full.panelPixels.at(x, y) ? 1 : 0;
+            ASSERT_EQ(differing, 0) << "at " << time;
+            const std::int32_t offset = rig.visuals.panel.figureOffset;
+            const platform::Rectangle part = rig.panelWidget.rewrittenPart;
+            if (time > 1000 && time != 5000 && offset != shown) {
+                ++partialFrames;
+                EXPECT_TRUE(rig.panelWidget.pictureRewritten) << "at " << time;
+                EXPECT_EQ(part.left, std::max(0, std::min(shown, offset))) << "at " << time;
+                EXPECT_EQ(part.right, std::min(panelWidth, std::max(shown, offset) + figureWidth)) << "at " << time;
+                EXPECT_EQ(part.top, 0);
+                EXPECT_EQ(part.bottom, panelHeight);
+            }
+            if (time == 5000)
+                EXPECT_EQ(part, platform::Rectangle {}) << "a new title rewrites everything";
+            shown = offset;
+            rig.panelWidget.pictureRewritten = false; // as a render leaves it
+            rig.panelWidget.rewrittenPart = {};
+        }
+        EXPECT_GT(partialFrames, 100);
     }
 
     TEST(InfoPanelFrame, MissingPicturesAndTuneDrawWhatIsLeft)
