@@ -1,26 +1,17 @@
 // PixelRows: whole-pixel loads and stores with a select, so each loop vectorises.
 #include "skin/PixelRows.h"
 
+#include "platform/PixelWords.h"
+
 #include <bit>
-#include <cstring>
 
 namespace skin {
 namespace {
     constexpr std::size_t bytesPerPixel = 4;
     constexpr std::size_t alphaByte = 3;
     constexpr std::uint8_t opaqueAlpha = 255;
-
-    std::uint32_t loadPixel(const std::uint8_t* bytes)
-    {
-        std::uint32_t value;
-        std::memcpy(&value, bytes, sizeof value);
-        return value;
-    }
-
-    void storePixel(std::uint8_t* bytes, std::uint32_t value)
-    {
-        std::memcpy(bytes, &value, sizeof value);
-    }
+    using platform::loadPixel;
+    using platform::storePixel;
 } // namespace
 
 bool drawOpaqueRow(const std::uint8_t* __restrict source, std::uint8_t* __restrict target, std::size_t pixels)

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,6 +122,77 @@ TEST(FrameConversion, OpacityBecomesPremultipliedAlpha)
         // Colour above its alpha is limited to it.
         EXPECT_EQ(pixelAt(image, size, size - 1, size - 1), 0x40404040u);
     }
+}
+
+// The conversion pixel by pixel as simply as it can be said: colour bytes
+// limited to the opacity, byte 3 the opacity (no opacities: as it is), each
+// pixel scale × scale times.
+void referenceConversion(const std::vector<std::uint8_t>& frame, int frameWidth, const platform::Rectangle& rectangle,
+    const std::uint8_t* opacity, int scale, std::vector<std::uint8_t>& image, std::size_t stride)
+{
+    for (int y = rectangle.top; y < rectangle.bottom; ++y)
+        for (int x = rectangle.left; x < rectangle.right; ++x) {
+            const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth) + static_cast<std::size_t>(x);
+            std::uint8_t pixel[4];
+            std::memcpy(pixel, frame.data() + index * 4, 4);
+            if (opacity != nullptr) {
+                for (int byte = 0; byte < 3; ++byte)
+                    pixel[byte] = std::min(pixel[byte], opacity[index]);
+                pixel[3] = opacity[index];
+            }
+            for (int row = 0; row < scale; ++row)
+                for (int column = 0; column < scale; ++column)
+                    std::memcpy(image.data() + static_cast<std::size_t>(y * scale + row) * stride
+                            + static_cast<std::size_t>(x * scale + column) * 4,
+                        pixel, 4);
+        }
+}
+
+TEST(FrameConversion, MatchesThePixelByPixelRuleOnEdgeValues)
+{
+    // Every combination of edge values for blue, green, red, byte 3 and the
+    // opacity, in a frame whose width is no multiple of four.
+    const std::uint8_t edges[] = { 0, 1, 127, 128, 254, 255 };
+    constexpr int frameWidth = 37;
+    std::vector<std::uint8_t> frame;
+    std::vector<std::uint8_t> opacity;
+    for (std::uint8_t blue : edges)
+        for (std::uint8_t green : edges)
+            for (std::uint8_t red : edges)
+                for (std::uint8_t fourth : edges)
+                    for (std::uint8_t alpha : edges) {
+                        frame.insert(frame.end(), { blue, green, red, fourth });
+                        opacity.push_back(alpha);
+                    }
+    const int frameHeight = static_cast<int>((opacity.size() + frameWidth - 1) / frameWidth);
+    frame.resize(static_cast<std::size_t>(frameWidth * frameHeight) * 4, 255);
+    opacity.resize(static_cast<std::size_t>(frameWidth * frameHeight), 1);
+
+    const platform::Rectangle rectangles[] = {
+        { 0, 0, frameWidth, frameHeight }, // the whole frame
+        { 3, 5, 36, 200 }, // odd edges: neither end on a group of four
+        { 5, 0, 6, frameHeight }, // one column
+        { 0, 7, frameWidth, 8 }, // one row
+    };
+    const std::uint8_t* const opacityChoices[] = { nullptr, opacity.data() };
+    for (int scale = 1; scale <= 4; ++scale)
+        for (const platform::Rectangle& rectangle : rectangles)
+            for (const std::uint8_t* opacities : opacityChoices) {
+                SCOPED_TRACE("scale " + std::to_string(scale) + (opacities != nullptr ? " with" : " without")
+                    + " opacities, rectangle at " + std::to_string(rectangle.left) + "," + std::to_string(rectangle.top));
+                // Rows one pixel wider than the image: the stride is not the row length.
+                const std::size_t stride = static_cast<std::size_t>(frameWidth * scale + 1) * 4;
+                const std::size_t size = stride * static_cast<std::size_t>(frameHeight * scale);
+                std::vector<std::uint8_t> converted(size, 0xEE);
+                std::vector<std::uint8_t> expected(size, 0xEE);
+                platform::FrameTarget target { converted.data(), stride, scale, opacities };
+                platform::convertRectangle(frame.data(), frameWidth, rectangle, target);
+                referenceConversion(frame, frameWidth, rectangle, opacities, scale, expected, stride);
+                const auto mismatch = std::mismatch(converted.begin(), converted.end(), expected.begin());
+                ASSERT_TRUE(mismatch.first == converted.end())
+                    << "byte " << (mismatch.first - converted.begin()) << ": " << int { *mismatch.first }
+                    << " instead of " << int { *mismatch.second };
+            }
 }
 
 } // namespace
