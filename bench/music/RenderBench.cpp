@@ -55,11 +55,11 @@ std::vector<std::uint8_t> benchmarkModule()
 }
 
 enum class PlayerBuild {
-    Once,
+    once,
     // As a restart does: a second player is built while the first still
     // exists. Where the heap then puts it changes libopenmpt's own speed by
     // several per cent; this control shows that part apart from ours.
-    AgainBesideTheFirst,
+    againBesideTheFirst,
 };
 
 void renderWithLibopenmpt(benchmark::State& state, PlayerBuild build)
@@ -69,7 +69,7 @@ void renderWithLibopenmpt(benchmark::State& state, PlayerBuild build)
     for (auto _ : state) {
         std::ostringstream log;
         auto player = std::make_unique<openmpt::module>(module.data(), module.size(), log);
-        if (build == PlayerBuild::AgainBesideTheFirst) {
+        if (build == PlayerBuild::againBesideTheFirst) {
             auto second = std::make_unique<openmpt::module>(module.data(), module.size(), log);
             player = std::move(second);
         }
@@ -86,11 +86,11 @@ void renderWithLibopenmpt(benchmark::State& state, PlayerBuild build)
 
 void LibopenmptAlone(benchmark::State& state)
 {
-    renderWithLibopenmpt(state, PlayerBuild::Once);
+    renderWithLibopenmpt(state, PlayerBuild::once);
 }
 void LibopenmptAloneRebuilt(benchmark::State& state)
 {
-    renderWithLibopenmpt(state, PlayerBuild::AgainBesideTheFirst);
+    renderWithLibopenmpt(state, PlayerBuild::againBesideTheFirst);
 }
 
 void LibraryRenderPath(benchmark::State& state)

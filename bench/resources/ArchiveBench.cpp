@@ -55,7 +55,7 @@ void unpackDisk(benchmark::State& state)
     benchmark::DoNotOptimize(packedDisk().data());
     for (auto _ : state) {
         resources::DataArchive archive;
-        if (archive.open(diskPath, resources::ArchiveMode::Packed) != resources::ArchiveOpenResult::Opened)
+        if (archive.open(diskPath, resources::ArchiveMode::packed) != resources::ArchiveOpenResult::opened)
             state.SkipWithError("disk did not open");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * diskBytes));
@@ -65,8 +65,8 @@ BENCHMARK(unpackDisk)->Unit(benchmark::kMillisecond);
 void thirtyLookups(benchmark::State& state)
 {
     resources::DataArchive archive;
-    if (archive.openBytes(packedDisk(), resources::ArchiveMode::Packed)
-        != resources::ArchiveOpenResult::Opened) {
+    if (archive.openBytes(packedDisk(), resources::ArchiveMode::packed)
+        != resources::ArchiveOpenResult::opened) {
         state.SkipWithError("disk did not open");
         return;
     }

@@ -9,7 +9,7 @@
 
 namespace composer {
 
-enum class Section { Intro, Verse, Chorus, Break, Outro };
+enum class Section { intro, verse, chorus, breakdown, outro };
 
 // Channel of each part (-1 when the part shares or lacks one) and instrument numbers.
 struct Layout {

@@ -16,17 +16,17 @@ namespace {
         if (beatsPerBar == 3)
             return { { 0, 4, 0 }, { 4, 4, 7 }, { 8, 4, 12 } };
         switch (line) {
-        case BassLine::Pulse:
+        case BassLine::pulse:
             return { { 0, 2, 0 }, { 2, 2, 0 }, { 4, 2, 0 }, { 6, 2, 0 }, { 8, 2, 0 }, { 10, 2, 0 },
                 { 12, 2, 0 }, { 14, 2, 0 } };
-        case BassLine::RootFifth:
+        case BassLine::rootFifth:
             return { { 0, 6, 0 }, { 6, 2, 0 }, { 8, 4, 7 }, { 12, 2, 12 }, { 14, 2, 7 } };
-        case BassLine::Syncopated:
+        case BassLine::syncopated:
             return { { 0, 3, 0 }, { 3, 3, 0 }, { 6, 4, 7 }, { 10, 2, 0 }, { 12, 4, 12 } };
-        case BassLine::Octaves:
+        case BassLine::octaves:
             return { { 0, 2, 0 }, { 2, 2, 12 }, { 4, 2, 0 }, { 6, 2, 12 }, { 8, 2, 0 }, { 10, 2, 12 },
                 { 12, 2, 0 }, { 14, 2, 12 } };
-        case BassLine::Sparse:
+        case BassLine::sparse:
             return { { 0, 8, 0 }, { 8, 6, 7 }, { 14, 2, 12 } };
         }
         return { { 0, 16, 0 } };
@@ -35,7 +35,7 @@ namespace {
     // The root of a chord in the bass register.
     int bassRoot(const Style& style, const BarHarmony& bar)
     {
-        const int low = style.target == Target::Amiga ? 48 : 36;
+        const int low = style.target == Target::amiga ? 48 : 36;
         int root = degreeNote(style.scale, style.key, bar.degree);
         while (root < low)
             root += 12;
@@ -48,13 +48,13 @@ namespace {
 void writeBass(PatternWriter& writer, const PatternPlan& plan, const Style& style, const Layout& layout)
 {
     const int rowsPerBar = style.rowsPerBar();
-    const bool held = plan.section == Section::Break || plan.section == Section::Intro;
+    const bool held = plan.section == Section::breakdown || plan.section == Section::intro;
     const std::vector<BassHit> figure = held
         ? std::vector<BassHit> { { 0, rowsPerBar - 2, 0 }, { rowsPerBar - 2, 2, 7 } }
         : figureFor(style.bassLine, style.beatsPerBar);
     const bool sustains = style.bass.sustainLevel > 0.0;
     for (int bar = 0; bar < 4; ++bar) {
-        if (plan.section == Section::Intro && bar < 2)
+        if (plan.section == Section::intro && bar < 2)
             continue;
         const int root = bassRoot(style, plan.bars[static_cast<std::size_t>(bar)]);
         const int nextRoot = bassRoot(style, plan.bars[static_cast<std::size_t>((bar + 1) % 4)]);

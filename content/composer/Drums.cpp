@@ -15,17 +15,17 @@ namespace {
     GrooveSteps stepsFor(Groove groove)
     {
         switch (groove) {
-        case Groove::FourOnFloor:
+        case Groove::fourOnFloor:
             return { "x...x...x...x...", "....x.......x...", "x.x.x.o.x.x.x.o." };
-        case Groove::Backbeat:
+        case Groove::backbeat:
             return { "x.......x.x.....", "....x.......x...", "x.x.x.x.x.x.x.x." };
-        case Groove::Breakbeat:
+        case Groove::breakbeat:
             return { "x.x.......x.....", "....x..x.x..x..x", "xxxxxxxxxxxxxxxx" };
-        case Groove::HalfTime:
+        case Groove::halfTime:
             return { "x.....x...x.....", "........x.......", "x.x.x.x.x.x.x.x." };
-        case Groove::Waltz:
+        case Groove::waltz:
             return { "x...........", "....x...x...", "x.x.x.x.x.x." };
-        case Groove::Shuffle:
+        case Groove::shuffle:
             return { "x.....x.x.......", "....x.......x...", "x.x.x.x.x.x.x.x." };
         }
         return { "x...............", "................", "................" };
@@ -68,31 +68,31 @@ void writeDrums(
         const bool lastBar = bar == 3;
         bool kicks = true, snares = true, hats = true, shakers = false;
         switch (plan.section) {
-        case Section::Intro:
+        case Section::intro:
             kicks = bar >= 2;
             snares = bar >= 3;
             break;
-        case Section::Break:
+        case Section::breakdown:
             kicks = false;
             snares = false;
             hats = bar >= 2;
             shakers = true;
             break;
-        case Section::Outro:
+        case Section::outro:
             snares = bar < 2;
             kicks = bar < 3;
             hats = bar < 3;
             break;
-        case Section::Verse:
-        case Section::Chorus:
-            shakers = plan.section == Section::Chorus;
+        case Section::verse:
+        case Section::chorus:
+            shakers = plan.section == Section::chorus;
             break;
         }
         if (style.sparseDrums) {
-            snares = snares && plan.section == Section::Chorus;
-            shakers = shakers || plan.section != Section::Break;
+            snares = snares && plan.section == Section::chorus;
+            shakers = shakers || plan.section != Section::breakdown;
         }
-        const bool fill = lastBar && plan.fillAtEnd && plan.section != Section::Outro;
+        const bool fill = lastBar && plan.fillAtEnd && plan.section != Section::outro;
         for (int offset = 0; offset < rowsPerBar; ++offset) {
             const int row = barStart + offset;
             if (fill && offset >= rowsPerBar - 2 * style.rowsPerBeat)
@@ -121,7 +121,7 @@ void writeDrums(
     // Swing: long rows on the beat halves, short rows between (the average speed stays).
     if (style.swing && layout.hatChannel >= 0)
         for (int row = 0; row < writer.rows(); ++row)
-            writer.effect(row, layout.hatChannel, modwriter::Effect::SetSpeed,
+            writer.effect(row, layout.hatChannel, modwriter::Effect::setSpeed,
                 static_cast<std::uint8_t>(row % 2 == 0 ? style.speed + 1 : style.speed - 1));
 }
 

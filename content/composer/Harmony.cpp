@@ -19,7 +19,7 @@ namespace {
             const auto fifth = static_cast<std::uint8_t>(std::clamp(tones[2] - root, 0, 15));
             const int barStart = bar * rowsPerBar;
             for (int offset = 0; offset < rowsPerBar; ++offset)
-                writer.effect(barStart + offset, channel, modwriter::Effect::Arpeggio,
+                writer.effect(barStart + offset, channel, modwriter::Effect::arpeggio,
                     static_cast<std::uint8_t>((third << 4) | fifth));
             writer.note(barStart, channel, root, layout.chords, modwriter::noVolume);
         }
@@ -29,13 +29,13 @@ namespace {
 void writeChords(PatternWriter& writer, const PatternPlan& plan, const Style& style, const Layout& layout,
     std::vector<int>& voicing)
 {
-    if (style.target == Target::Amiga) {
+    if (style.target == Target::amiga) {
         writeArpeggioChords(writer, plan, style, layout);
         return;
     }
     const int rowsPerBar = style.rowsPerBar();
     const int voices = static_cast<int>(layout.chordChannels.size());
-    const bool quiet = plan.section == Section::Chorus || plan.section == Section::Verse;
+    const bool quiet = plan.section == Section::chorus || plan.section == Section::verse;
     for (int bar = 0; bar < 4; ++bar) {
         const BarHarmony& harmony = plan.bars[static_cast<std::size_t>(bar)];
         std::vector<int> tones(
@@ -45,7 +45,7 @@ void writeChords(PatternWriter& writer, const PatternPlan& plan, const Style& st
         for (int voice = 0; voice < voices && voice < static_cast<int>(voicing.size()); ++voice) {
             const int channel = layout.chordChannels[static_cast<std::size_t>(voice)];
             const int noteNumber = voicing[static_cast<std::size_t>(voice)];
-            if (style.texture == Texture::Pad) {
+            if (style.texture == Texture::pad) {
                 writer.note(barStart, channel, noteNumber, layout.chords, quiet ? 26 : 34);
             } else {
                 // Stabs on the off-beats, a little louder on the first.

@@ -74,7 +74,7 @@ namespace {
     }
 
     void placeNotes(PatternWriter& writer, const std::vector<PlacedNote>& notes, int channel, int instrument,
-        int volume, const ToneSpec& tone, bool vibrato)
+        int volume, const ToneRecipe& tone, bool vibrato)
     {
         const bool sustains = tone.sustainLevel > 0.0;
         for (std::size_t index = 0; index < notes.size(); ++index) {
@@ -84,7 +84,7 @@ namespace {
             const bool nextStarts = index + 1 < notes.size() && notes[index + 1].row == end;
             if (sustains && vibrato && placed.length >= 6)
                 for (int row = placed.row + 3; row < end; ++row)
-                    writer.effect(row, channel, modwriter::Effect::Vibrato, 0x43);
+                    writer.effect(row, channel, modwriter::Effect::vibrato, 0x43);
             if (sustains && !nextStarts && end < writer.rows())
                 writer.release(end, channel);
         }
@@ -121,10 +121,10 @@ Motif makeMotif(const Style& style, Random& random, int lift)
 void writeMelody(PatternWriter& writer, const PatternPlan& plan, const Style& style, const Layout& layout,
     const Motif& motif, Random& random)
 {
-    if (plan.section == Section::Intro || plan.section == Section::Break)
+    if (plan.section == Section::intro || plan.section == Section::breakdown)
         return;
     std::vector<PlacedNote> notes = phrase(style, plan, motif, random, 1);
-    if (plan.section == Section::Outro)
+    if (plan.section == Section::outro)
         notes.erase(std::remove_if(notes.begin(), notes.end(),
                         [&style](const PlacedNote& placed) { return placed.row >= 2 * style.rowsPerBar(); }),
             notes.end());
@@ -135,7 +135,7 @@ void writeCounter(PatternWriter& writer, const PatternPlan& plan, const Style& s
     const Motif& motif, Random& random)
 {
     const int channel = layout.counterChannel >= 0 ? layout.counterChannel : layout.leadChannel;
-    if (plan.section == Section::Break) {
+    if (plan.section == Section::breakdown) {
         // The motif at half speed, an octave lower, on the counter instrument.
         std::vector<PlacedNote> notes = phrase(style, plan, motif, random, 2);
         for (PlacedNote& placed : notes)
@@ -145,7 +145,7 @@ void writeCounter(PatternWriter& writer, const PatternPlan& plan, const Style& s
     }
     if (layout.counterChannel < 0)
         return;
-    if (plan.section == Section::Verse) {
+    if (plan.section == Section::verse) {
         // An echo of the lead, three rows late and quieter.
         std::vector<PlacedNote> notes = phrase(style, plan, motif, random, 1);
         for (PlacedNote& placed : notes)
@@ -156,10 +156,10 @@ void writeCounter(PatternWriter& writer, const PatternPlan& plan, const Style& s
         placeNotes(writer, notes, channel, layout.lead, 20, style.lead, false);
         return;
     }
-    if (plan.section == Section::Chorus || plan.section == Section::Intro) {
+    if (plan.section == Section::chorus || plan.section == Section::intro) {
         // A broken chord, an octave above the pad, in eighths.
         const int rowsPerBar = style.rowsPerBar();
-        const int firstBar = plan.section == Section::Intro ? 2 : 0;
+        const int firstBar = plan.section == Section::intro ? 2 : 0;
         const bool downward = random.chance(0.5);
         for (int bar = firstBar; bar < 4; ++bar) {
             const std::vector<int>& tones = plan.bars[static_cast<std::size_t>(bar)].tones;

@@ -26,7 +26,7 @@ bool PatternWriter::isFree(int row, int channel) const
     if (row < 0 || row >= pattern.rows || channel < 0 || channel >= layout.channelCount)
         return false;
     const Cell& existing = pattern.at(row, channel, layout.channelCount);
-    return existing.note == modwriter::noNote && existing.effect == modwriter::Effect::None
+    return existing.note == modwriter::noNote && existing.effect == modwriter::Effect::none
         && existing.volume == modwriter::noVolume;
 }
 
@@ -35,13 +35,13 @@ void PatternWriter::note(int row, int channel, int noteNumber, int instrument, i
     Cell* target = cell(row, channel);
     if (target == nullptr)
         return;
-    if (style.target == Target::Amiga) {
+    if (style.target == Target::amiga) {
         // Three octaves only: fold the note into C-1..B-3.
         while (noteNumber < 48)
             noteNumber += 12;
         while (noteNumber > 83)
             noteNumber -= 12;
-        if (target->effect != modwriter::Effect::None)
+        if (target->effect != modwriter::Effect::none)
             volume = modwriter::noVolume;
     }
     target->note = noteNumber;
@@ -64,7 +64,7 @@ void PatternWriter::release(int row, int channel)
     Cell* target = cell(row, channel);
     if (target == nullptr || target->note != modwriter::noNote)
         return;
-    if (style.target == Target::Amiga && target->effect != modwriter::Effect::None)
+    if (style.target == Target::amiga && target->effect != modwriter::Effect::none)
         return;
     target->note = modwriter::releaseNote;
 }
@@ -74,7 +74,7 @@ void PatternWriter::effect(int row, int channel, modwriter::Effect effect, std::
     Cell* target = cell(row, channel);
     if (target == nullptr)
         return;
-    if (style.target == Target::Amiga
+    if (style.target == Target::amiga
         && (target->volume != modwriter::noVolume || target->note == modwriter::releaseNote))
         return;
     target->effect = effect;

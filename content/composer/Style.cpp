@@ -6,51 +6,51 @@
 namespace composer {
 
 namespace {
-    ToneSpec leadTone(Random& random, int cycleLength)
+    ToneRecipe leadTone(Random& random, int cycleLength)
     {
         switch (random.between(0, 5)) {
         case 0:
-            return { Timbre::Pulse, cycleLength, 0.8, 0.005, 0.3, 0.7, 0.25, 0 };
+            return { Timbre::pulse, cycleLength, 0.8, 0.005, 0.3, 0.7, 0.25, 0 };
         case 1:
-            return { Timbre::Saw, cycleLength, 0.55, 0.01, 0.4, 0.65, 0, 0 };
+            return { Timbre::saw, cycleLength, 0.55, 0.01, 0.4, 0.65, 0, 0 };
         case 2:
-            return { Timbre::Square, cycleLength, 0.6, 0.005, 0.25, 0.6, 0, 0 };
+            return { Timbre::square, cycleLength, 0.6, 0.005, 0.25, 0.6, 0, 0 };
         case 3:
-            return { Timbre::Triangle, cycleLength, 0.5, 0.02, 0.3, 0.8, 0, 0 };
+            return { Timbre::triangle, cycleLength, 0.5, 0.02, 0.3, 0.8, 0, 0 };
         case 4:
-            return { Timbre::Organ, cycleLength, 0.5, 0.01, 0.2, 0.8, 0, 0 };
+            return { Timbre::organ, cycleLength, 0.5, 0.01, 0.2, 0.8, 0, 0 };
         default:
-            return { Timbre::Pulse, cycleLength, 0.7, 0.005, 0.5, 0.5, 0.125, 0 };
+            return { Timbre::pulse, cycleLength, 0.7, 0.005, 0.5, 0.5, 0.125, 0 };
         }
     }
 
-    ToneSpec counterTone(Random& random, int cycleLength)
+    ToneRecipe counterTone(Random& random, int cycleLength)
     {
         if (random.chance(0.5))
-            return { Timbre::Bell, cycleLength, 0.5 + 0.4 * random.fraction(), 0.002, 1.2, 0.0, 0,
+            return { Timbre::bell, cycleLength, 0.5 + 0.4 * random.fraction(), 0.002, 1.2, 0.0, 0,
                 random.between(2, 4) };
-        return { Timbre::Pluck, cycleLength, 0.4 + 0.5 * random.fraction(), 0.002, 0.7, 0.0, 0, 0 };
+        return { Timbre::pluck, cycleLength, 0.4 + 0.5 * random.fraction(), 0.002, 0.7, 0.0, 0, 0 };
     }
 
-    ToneSpec chordTone(Random& random, int cycleLength, Texture texture)
+    ToneRecipe chordTone(Random& random, int cycleLength, Texture texture)
     {
-        if (texture == Texture::Stabs)
-            return { Timbre::Pluck, cycleLength, 0.7, 0.003, 0.35, 0.0, 0, 0 };
-        return { Timbre::Pad, cycleLength, 0.3 + 0.4 * random.fraction(), 0.12 + 0.2 * random.fraction(), 0,
+        if (texture == Texture::stabs)
+            return { Timbre::pluck, cycleLength, 0.7, 0.003, 0.35, 0.0, 0, 0 };
+        return { Timbre::pad, cycleLength, 0.3 + 0.4 * random.fraction(), 0.12 + 0.2 * random.fraction(), 0,
             1.0, 0, 0 };
     }
 
-    ToneSpec bassTone(Random& random, int cycleLength)
+    ToneRecipe bassTone(Random& random, int cycleLength)
     {
         switch (random.between(0, 3)) {
         case 0:
-            return { Timbre::Saw, cycleLength, 0.35, 0.005, 0.35, 0.55, 0, 0 };
+            return { Timbre::saw, cycleLength, 0.35, 0.005, 0.35, 0.55, 0, 0 };
         case 1:
-            return { Timbre::Sub, cycleLength, 0.8, 0.005, 0.4, 0.7, 0, 0 };
+            return { Timbre::sub, cycleLength, 0.8, 0.005, 0.4, 0.7, 0, 0 };
         case 2:
-            return { Timbre::Square, cycleLength, 0.3, 0.005, 0.3, 0.6, 0, 0 };
+            return { Timbre::square, cycleLength, 0.3, 0.005, 0.3, 0.6, 0, 0 };
         default:
-            return { Timbre::Pluck, cycleLength, 0.45, 0.003, 0.6, 0.0, 0, 0 };
+            return { Timbre::pluck, cycleLength, 0.45, 0.003, 0.6, 0.0, 0, 0 };
         }
     }
 
@@ -77,18 +77,18 @@ Style chooseStyle(const std::string& fileName, Output output, Target target)
     style.chorusChords = random.pick(progressions);
     style.breakChords = random.pick(progressions);
     const std::vector<Groove> grooves
-        = { Groove::FourOnFloor, Groove::Backbeat, Groove::Breakbeat, Groove::HalfTime, Groove::Shuffle };
+        = { Groove::fourOnFloor, Groove::backbeat, Groove::breakbeat, Groove::halfTime, Groove::shuffle };
     style.groove = random.pick(grooves);
     style.bassLine = static_cast<BassLine>(random.between(0, 4));
-    style.texture = random.chance(0.7) ? Texture::Pad : Texture::Stabs;
-    style.swing = style.groove == Groove::Shuffle && target == Target::Tracker;
+    style.texture = random.chance(0.7) ? Texture::pad : Texture::stabs;
+    style.swing = style.groove == Groove::shuffle && target == Target::tracker;
     style.sparseDrums = false;
     style.melodyDensity = 0.3 + 0.5 * random.fraction();
     style.targetSeconds = 55.0 + 45.0 * random.fraction();
 
     // Cycle lengths: longer cycles carry more harmonics; the Amiga target plays at about 8.4 kHz at C-2.
-    const int toneCycle = target == Target::Amiga ? 32 : 64;
-    const int bassCycle = target == Target::Amiga ? 32 : 128;
+    const int toneCycle = target == Target::amiga ? 32 : 64;
+    const int bassCycle = target == Target::amiga ? 32 : 128;
     style.lead = leadTone(random, toneCycle);
     style.counter = counterTone(random, toneCycle);
     style.chords = chordTone(random, toneCycle, style.texture);
@@ -98,7 +98,7 @@ Style chooseStyle(const std::string& fileName, Output output, Target target)
     // A few titles ask for a character of their own.
     if (named(fileName, "waltz")) {
         style.beatsPerBar = 3;
-        style.groove = Groove::Waltz;
+        style.groove = Groove::waltz;
         style.swing = false;
         style.tempo = random.between(120, 150);
     }
@@ -106,20 +106,20 @@ Style chooseStyle(const std::string& fileName, Output output, Target target)
         || named(fileName, "deep_field")) {
         style.tempo = random.between(76, 92);
         style.sparseDrums = true;
-        style.groove = style.groove == Groove::Waltz ? Groove::Waltz : Groove::HalfTime;
-        style.texture = Texture::Pad;
-        style.chords = chordTone(random, toneCycle, Texture::Pad);
+        style.groove = style.groove == Groove::waltz ? Groove::waltz : Groove::halfTime;
+        style.texture = Texture::pad;
+        style.chords = chordTone(random, toneCycle, Texture::pad);
     }
     if (named(fileName, "music_box")) {
-        style.lead = { Timbre::Bell, toneCycle, 0.45, 0.002, 1.4, 0.0, 0, 3 };
-        style.counter = { Timbre::Bell, toneCycle, 0.3, 0.002, 1.0, 0.0, 0, 2 };
+        style.lead = { Timbre::bell, toneCycle, 0.45, 0.002, 1.4, 0.0, 0, 3 };
+        style.counter = { Timbre::bell, toneCycle, 0.3, 0.002, 1.0, 0.0, 0, 2 };
     }
     if (named(fileName, "arcade") || named(fileName, "robots") || named(fileName, "pixel")) {
         style.lead
-            = { Timbre::Pulse, toneCycle, 0.9, 0.002, 0.2, 0.6, 0.125 + 0.125 * random.between(0, 2), 0 };
-        style.bass = { Timbre::Square, bassCycle, 0.5, 0.002, 0.2, 0.7, 0, 0 };
+            = { Timbre::pulse, toneCycle, 0.9, 0.002, 0.2, 0.6, 0.125 + 0.125 * random.between(0, 2), 0 };
+        style.bass = { Timbre::square, bassCycle, 0.5, 0.002, 0.2, 0.7, 0, 0 };
     }
-    if (target == Target::Amiga) {
+    if (target == Target::amiga) {
         // ProTracker holds three octaves: C-1..B-3 here sit at notes 48..83.
         style.leadOctave = 60 + style.key;
         style.swing = false;

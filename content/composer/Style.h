@@ -10,11 +10,11 @@
 
 namespace composer {
 
-enum class Groove { FourOnFloor, Backbeat, Breakbeat, HalfTime, Waltz, Shuffle };
-enum class BassLine { Pulse, RootFifth, Syncopated, Octaves, Sparse };
-enum class Texture { Pad, Stabs }; // chords held, or struck on off-beats
-enum class Output { Stereo, Mono };
-enum class Target { Tracker, Amiga }; // Amiga: four channels, three octaves, no volume column
+enum class Groove { fourOnFloor, backbeat, breakbeat, halfTime, waltz, shuffle };
+enum class BassLine { pulse, rootFifth, syncopated, octaves, sparse };
+enum class Texture { pad, stabs }; // chords held, or struck on off-beats
+enum class Output { stereo, mono };
+enum class Target { tracker, amiga }; // Amiga: four channels, three octaves, no volume column
 
 struct Style {
     int tempo; // beats per minute (four rows per beat at speed 6)
@@ -31,10 +31,10 @@ struct Style {
     Texture texture;
     bool swing; // alternate long and short rows
     bool sparseDrums; // a gentle tune: lighter drums
-    ToneSpec lead;
-    ToneSpec counter; // echo, arpeggio and break melody
-    ToneSpec chords;
-    ToneSpec bass;
+    ToneRecipe lead;
+    ToneRecipe counter; // echo, arpeggio and break melody
+    ToneRecipe chords;
+    ToneRecipe bass;
     double melodyDensity; // 0 sparse .. 1 busy
     int leadOctave; // note of the tonic around which the melody moves
     double targetSeconds;

@@ -15,41 +15,41 @@ namespace {
     constexpr double peakLevel = 0.9 * 32767.0;
     constexpr int padBeatCycles = 128; // the detuned saw runs 129 cycles per 128 of the main one
 
-    double envelope(const ToneSpec& spec, double seconds)
+    double envelope(const ToneRecipe& recipe, double seconds)
     {
-        if (seconds < spec.attackSeconds)
-            return seconds / spec.attackSeconds;
-        const double after = seconds - spec.attackSeconds;
-        if (spec.sustainLevel <= 0.0)
-            return std::exp(-after * 4.6 / spec.decaySeconds); // -40 dB at decaySeconds
-        if (after >= spec.decaySeconds)
-            return spec.sustainLevel;
-        return 1.0 - (1.0 - spec.sustainLevel) * after / spec.decaySeconds;
+        if (seconds < recipe.attackSeconds)
+            return seconds / recipe.attackSeconds;
+        const double after = seconds - recipe.attackSeconds;
+        if (recipe.sustainLevel <= 0.0)
+            return std::exp(-after * 4.6 / recipe.decaySeconds); // -40 dB at decaySeconds
+        if (after >= recipe.decaySeconds)
+            return recipe.sustainLevel;
+        return 1.0 - (1.0 - recipe.sustainLevel) * after / recipe.decaySeconds;
     }
 
     // Amplitude of harmonic k (1-based) of a timbre at a time after the note start.
-    double harmonic(const ToneSpec& spec, int k, double seconds)
+    double harmonic(const ToneRecipe& recipe, int k, double seconds)
     {
-        const double rolloff = std::exp(-static_cast<double>(k - 1) * (1.0 - spec.brightness) * 0.35);
-        switch (spec.timbre) {
-        case Timbre::Saw:
+        const double rolloff = std::exp(-static_cast<double>(k - 1) * (1.0 - recipe.brightness) * 0.35);
+        switch (recipe.timbre) {
+        case Timbre::saw:
             return rolloff / k;
-        case Timbre::Square:
+        case Timbre::square:
             return k % 2 == 1 ? rolloff / k : 0.0;
-        case Timbre::Pulse:
-            return rolloff * std::sin(std::numbers::pi * k * spec.pulseWidth) / k;
-        case Timbre::Triangle:
+        case Timbre::pulse:
+            return rolloff * std::sin(std::numbers::pi * k * recipe.pulseWidth) / k;
+        case Timbre::triangle:
             return k % 2 == 1 ? ((k / 2) % 2 == 0 ? 1.0 : -1.0) / (k * k) : 0.0;
-        case Timbre::Organ: {
+        case Timbre::organ: {
             constexpr double drawbars[] = { 0, 1.0, 0.6, 0.35, 0.5, 0, 0.25, 0, 0.3 };
             return k < 9 ? drawbars[k] : 0.0;
         }
-        case Timbre::Pluck:
-            return std::exp(-static_cast<double>(k) * seconds * (9.0 - 6.0 * spec.brightness)) * rolloff / k;
-        case Timbre::Sub:
-            return k == 1 ? 1.0 : (k == 2 ? 0.25 * spec.brightness : (k == 3 ? 0.1 * spec.brightness : 0.0));
-        case Timbre::Bell:
-        case Timbre::Pad:
+        case Timbre::pluck:
+            return std::exp(-static_cast<double>(k) * seconds * (9.0 - 6.0 * recipe.brightness)) * rolloff / k;
+        case Timbre::sub:
+            return k == 1 ? 1.0 : (k == 2 ? 0.25 * recipe.brightness : (k == 3 ? 0.1 * recipe.brightness : 0.0));
+        case Timbre::bell:
+        case Timbre::pad:
             return 0.0;
         }
         return 0.0;
@@ -74,9 +74,9 @@ namespace {
     }
 
     // One cycle after another, each from the harmonic amplitudes at its time.
-    std::vector<double> additiveCycles(const ToneSpec& spec, int cycles)
+    std::vector<double> additiveCycles(const ToneRecipe& recipe, int cycles)
     {
-        const int length = spec.cycleLength;
+        const int length = recipe.cycleLength;
         const int highest = length / 2 - 1;
         std::vector<double> sine(static_cast<std::size_t>(length));
         for (int i = 0; i < length; ++i)
@@ -87,8 +87,8 @@ namespace {
             const double seconds = cycle / middleCHz;
             std::vector<double> amplitudes(static_cast<std::size_t>(highest + 1));
             for (int k = 1; k <= highest; ++k)
-                amplitudes[static_cast<std::size_t>(k)] = harmonic(spec, k, seconds);
-            const double level = envelope(spec, seconds);
+                amplitudes[static_cast<std::size_t>(k)] = harmonic(recipe, k, seconds);
+            const double level = envelope(recipe, seconds);
             for (int i = 0; i < length; ++i) {
                 double value = 0.0;
                 for (int k = 1; k <= highest; ++k)
@@ -100,34 +100,34 @@ namespace {
         return wave;
     }
 
-    std::vector<double> bellCycles(const ToneSpec& spec, int cycles)
+    std::vector<double> bellCycles(const ToneRecipe& recipe, int cycles)
     {
-        const int length = spec.cycleLength;
+        const int length = recipe.cycleLength;
         std::vector<double> wave;
         for (int cycle = 0; cycle < cycles; ++cycle) {
             const double seconds = cycle / middleCHz;
-            const double index = 0.4 + 2.6 * spec.brightness * std::exp(-seconds * 3.0);
-            const double level = envelope(spec, seconds);
+            const double index = 0.4 + 2.6 * recipe.brightness * std::exp(-seconds * 3.0);
+            const double level = envelope(recipe, seconds);
             for (int i = 0; i < length; ++i) {
                 const double phase = static_cast<double>(i) / length;
                 wave.push_back(
-                    level * std::sin(twoPi * phase + index * std::sin(twoPi * spec.bellRatio * phase)));
+                    level * std::sin(twoPi * phase + index * std::sin(twoPi * recipe.bellRatio * phase)));
             }
         }
         return wave;
     }
 
     // Two band-limited saws a few cents apart; the loop holds a whole beat period.
-    std::vector<double> padLoop(const ToneSpec& spec)
+    std::vector<double> padLoop(const ToneRecipe& recipe)
     {
-        const int length = spec.cycleLength * padBeatCycles;
-        const int highest = spec.cycleLength / 2 - 2;
+        const int length = recipe.cycleLength * padBeatCycles;
+        const int highest = recipe.cycleLength / 2 - 2;
         std::vector<double> wave(static_cast<std::size_t>(length));
         for (int i = 0; i < length; ++i) {
             const double phase = static_cast<double>(i) / length;
             double value = 0.0;
             for (int k = 1; k <= highest; ++k) {
-                const double amplitude = std::exp(-(k - 1) * (1.0 - spec.brightness) * 0.45) / k;
+                const double amplitude = std::exp(-(k - 1) * (1.0 - recipe.brightness) * 0.45) / k;
                 value += amplitude * std::sin(twoPi * k * padBeatCycles * phase);
                 value += amplitude * std::sin(twoPi * k * (padBeatCycles + 1) * phase + 1.0);
             }
@@ -137,31 +137,31 @@ namespace {
     }
 } // namespace
 
-modwriter::Instrument makeTone(const std::string& name, const ToneSpec& spec)
+modwriter::Instrument makeTone(const std::string& name, const ToneRecipe& recipe)
 {
     modwriter::Instrument instrument;
     instrument.name = name;
     modwriter::Sample& sample = instrument.sample;
-    sample.baseRate = spec.cycleLength * middleCHz;
+    sample.baseRate = recipe.cycleLength * middleCHz;
     std::vector<double> wave;
-    if (spec.timbre == Timbre::Pad) {
+    if (recipe.timbre == Timbre::pad) {
         // Attack cycles fade in over the start of the loop's own material, then the loop repeats.
-        const std::vector<double> loop = padLoop(spec);
+        const std::vector<double> loop = padLoop(recipe);
         const std::size_t attack = loop.size();
         for (std::size_t i = 0; i < attack; ++i)
             wave.push_back(
-                loop[i] * std::min(1.0, static_cast<double>(i) / sample.baseRate / spec.attackSeconds));
+                loop[i] * std::min(1.0, static_cast<double>(i) / sample.baseRate / recipe.attackSeconds));
         wave.insert(wave.end(), loop.begin(), loop.end());
         sample.loopStart = static_cast<std::uint32_t>(attack);
         sample.loopLength = static_cast<std::uint32_t>(loop.size());
     } else {
-        const bool sustains = spec.sustainLevel > 0.0;
-        const double seconds = spec.attackSeconds + spec.decaySeconds + (sustains ? 0.05 : 0.0);
+        const bool sustains = recipe.sustainLevel > 0.0;
+        const double seconds = recipe.attackSeconds + recipe.decaySeconds + (sustains ? 0.05 : 0.0);
         const int cycles = std::max(4, static_cast<int>(seconds * middleCHz));
-        wave = spec.timbre == Timbre::Bell ? bellCycles(spec, cycles) : additiveCycles(spec, cycles);
+        wave = recipe.timbre == Timbre::bell ? bellCycles(recipe, cycles) : additiveCycles(recipe, cycles);
         if (sustains) {
-            sample.loopStart = static_cast<std::uint32_t>((cycles - 1) * spec.cycleLength);
-            sample.loopLength = static_cast<std::uint32_t>(spec.cycleLength);
+            sample.loopStart = static_cast<std::uint32_t>((cycles - 1) * recipe.cycleLength);
+            sample.loopLength = static_cast<std::uint32_t>(recipe.cycleLength);
         }
     }
     normalise(wave);
@@ -185,21 +185,21 @@ modwriter::Instrument makeDrum(const std::string& name, Drum drum, double rate, 
     };
     double seconds = 0.3;
     switch (drum) {
-    case Drum::Kick:
+    case Drum::kick:
         seconds = 0.35 + 0.15 * character;
         break;
-    case Drum::Snare:
-    case Drum::Clap:
+    case Drum::snare:
+    case Drum::clap:
         seconds = 0.3;
         break;
-    case Drum::ClosedHat:
-    case Drum::Shaker:
+    case Drum::closedHat:
+    case Drum::shaker:
         seconds = 0.08;
         break;
-    case Drum::OpenHat:
+    case Drum::openHat:
         seconds = 0.35;
         break;
-    case Drum::Tom:
+    case Drum::tom:
         seconds = 0.4;
         break;
     }
@@ -210,14 +210,14 @@ modwriter::Instrument makeDrum(const std::string& name, Drum drum, double rate, 
         const double t = i / rate;
         double value = 0.0;
         switch (drum) {
-        case Drum::Kick: {
+        case Drum::kick: {
             const double frequency = 45.0 + (110.0 + 60.0 * character) * std::exp(-t * 28.0);
             phase += frequency / rate;
             value = std::sin(twoPi * phase) * std::exp(-t * 7.0) + 0.3 * noise() * std::exp(-t * 300.0);
             value = std::tanh(value * 1.6);
             break;
         }
-        case Drum::Snare: {
+        case Drum::snare: {
             phase += (170.0 + 40.0 * character) / rate;
             const double white = noise();
             low += 0.35 * (white - low);
@@ -225,25 +225,25 @@ modwriter::Instrument makeDrum(const std::string& name, Drum drum, double rate, 
                 + (white - 0.5 * low) * std::exp(-t * 16.0);
             break;
         }
-        case Drum::Clap: {
+        case Drum::clap: {
             const double burst = std::fmod(t, 0.011) < 0.004 && t < 0.035 ? 1.0 : 0.0;
             const double white = noise();
             low += 0.5 * (white - low);
             value = low * (burst + std::exp(-std::max(0.0, t - 0.03) * 18.0) * (t > 0.03 ? 1.0 : 0.0));
             break;
         }
-        case Drum::ClosedHat:
-        case Drum::OpenHat:
-        case Drum::Shaker: {
+        case Drum::closedHat:
+        case Drum::openHat:
+        case Drum::shaker: {
             const double white = noise();
             const double high = white - previous; // first difference: bright noise
             previous = white;
-            const double decay = drum == Drum::OpenHat ? 9.0 : (drum == Drum::Shaker ? 30.0 : 55.0);
-            const double attack = drum == Drum::Shaker ? std::min(1.0, t / 0.015) : 1.0;
+            const double decay = drum == Drum::openHat ? 9.0 : (drum == Drum::shaker ? 30.0 : 55.0);
+            const double attack = drum == Drum::shaker ? std::min(1.0, t / 0.015) : 1.0;
             value = high * attack * std::exp(-t * decay);
             break;
         }
-        case Drum::Tom: {
+        case Drum::tom: {
             const double frequency = (90.0 + 40.0 * character) * (1.0 + 0.5 * std::exp(-t * 12.0));
             phase += frequency / rate;
             value = std::sin(twoPi * phase) * std::exp(-t * 8.0) + 0.15 * noise() * std::exp(-t * 40.0);

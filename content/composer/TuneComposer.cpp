@@ -19,13 +19,13 @@ namespace {
     // break in the middle, and an outro that hands back to the intro when the song loops.
     std::vector<Section> arrangement(int count)
     {
-        static const std::vector<Section> middle = { Section::Verse, Section::Verse, Section::Chorus,
-            Section::Chorus, Section::Break, Section::Verse, Section::Chorus, Section::Chorus, Section::Break,
-            Section::Verse, Section::Chorus, Section::Chorus, Section::Chorus, Section::Verse };
-        std::vector<Section> sections = { Section::Intro };
+        static const std::vector<Section> middle = { Section::verse, Section::verse, Section::chorus,
+            Section::chorus, Section::breakdown, Section::verse, Section::chorus, Section::chorus, Section::breakdown,
+            Section::verse, Section::chorus, Section::chorus, Section::chorus, Section::verse };
+        std::vector<Section> sections = { Section::intro };
         for (int i = 0; i < count - 2; ++i)
             sections.push_back(middle[static_cast<std::size_t>(i) % middle.size()]);
-        sections.push_back(Section::Outro);
+        sections.push_back(Section::outro);
         return sections;
     }
 
@@ -53,7 +53,7 @@ namespace {
         layout.chords = 9;
         layout.lead = 10;
         layout.counter = 11;
-        if (style.target == Target::Amiga) {
+        if (style.target == Target::amiga) {
             // Four channels: drums share one, then bass, arpeggio chords and the melody.
             layout.channelCount = 4;
             layout.kickChannel = layout.snareChannel = layout.hatChannel = 0;
@@ -77,7 +77,7 @@ namespace {
     std::vector<int> channelPanning(const Style& style, const Layout& layout)
     {
         std::vector<int> panning(static_cast<std::size_t>(layout.channelCount), centre);
-        if (style.output == Output::Mono || style.target == Target::Amiga)
+        if (style.output == Output::mono || style.target == Target::amiga)
             return panning;
         const std::vector<int> spread = { 128, 112, 168, 80, 128, 84, 128, 172, 120, 150 };
         for (int channel = 0; channel < layout.channelCount; ++channel)
@@ -90,17 +90,17 @@ namespace {
     {
         const double toneRate = style.lead.cycleLength * middleCHz;
         const double drumRate = 2.0 * toneRate;
-        ToneSpec chords = style.chords;
-        if (style.target == Target::Amiga)
-            chords = { Timbre::Square, style.lead.cycleLength, 0.5, 0.005, 0.3, 0.6, 0, 0 };
+        ToneRecipe chords = style.chords;
+        if (style.target == Target::amiga)
+            chords = { Timbre::square, style.lead.cycleLength, 0.5, 0.005, 0.3, 0.6, 0, 0 };
         std::vector<modwriter::Instrument> instruments = {
-            makeDrum("kick", Drum::Kick, drumRate, seed + 1),
-            makeDrum("snare", Drum::Snare, drumRate, seed + 2),
-            makeDrum("clap", Drum::Clap, drumRate, seed + 3),
-            makeDrum("closed hat", Drum::ClosedHat, drumRate, seed + 4),
-            makeDrum("open hat", Drum::OpenHat, drumRate, seed + 5),
-            makeDrum("tom", Drum::Tom, drumRate, seed + 6),
-            makeDrum("shaker", Drum::Shaker, drumRate, seed + 7),
+            makeDrum("kick", Drum::kick, drumRate, seed + 1),
+            makeDrum("snare", Drum::snare, drumRate, seed + 2),
+            makeDrum("clap", Drum::clap, drumRate, seed + 3),
+            makeDrum("closed hat", Drum::closedHat, drumRate, seed + 4),
+            makeDrum("open hat", Drum::openHat, drumRate, seed + 5),
+            makeDrum("tom", Drum::tom, drumRate, seed + 6),
+            makeDrum("shaker", Drum::shaker, drumRate, seed + 7),
             makeTone("bass", style.bass),
             makeTone("chords", chords),
             makeTone("lead", style.lead),
@@ -110,9 +110,9 @@ namespace {
             return instruments[static_cast<std::size_t>(number - 1)];
         };
         // The Amiga's arpeggio chords play at the sample's own volume (the cell has no room for one).
-        if (style.target == Target::Amiga)
+        if (style.target == Target::amiga)
             instrument(layout.chords).sample.volume = 34;
-        if (style.output == Output::Stereo) {
+        if (style.output == Output::stereo) {
             instrument(layout.closedHat).sample.panning = 168;
             instrument(layout.openHat).sample.panning = 168;
             instrument(layout.shaker).sample.panning = 88;
@@ -138,8 +138,8 @@ std::optional<ComposedTune> composeTune(const music::TuneEntry& entry)
     if (!format)
         return std::nullopt;
     const std::string fileName = entry.fileName;
-    const Output output = (entry.flags & 64) != 0 ? Output::Mono : Output::Stereo;
-    const Target target = *format == modwriter::ModuleFormat::Mod ? Target::Amiga : Target::Tracker;
+    const Output output = (entry.flags & 64) != 0 ? Output::mono : Output::stereo;
+    const Target target = *format == modwriter::ModuleFormat::mod ? Target::amiga : Target::tracker;
     const Style style = chooseStyle(fileName, output, target);
     const Layout layout = makeLayout(style);
     Random random(seedOf(fileName) ^ 0x5EED);
@@ -167,15 +167,15 @@ std::optional<ComposedTune> composeTune(const music::TuneEntry& entry)
         plan.variation = seen[static_cast<int>(section)]++;
         const Section next = sections[(position + 1) % sections.size()];
         plan.fillAtEnd = next != section || plan.variation % 2 == 1;
-        const Progression& progression = section == Section::Chorus ? style.chorusChords
-            : section == Section::Break                             ? style.breakChords
+        const Progression& progression = section == Section::chorus ? style.chorusChords
+            : section == Section::breakdown                             ? style.breakChords
                                                                     : style.verseChords;
         plan.bars = barsFor(style, progression);
 
         modwriter::Pattern pattern(style.rowsPerPattern(), layout.channelCount);
         PatternWriter writer(pattern, style, layout);
         Random patternRandom = random.fork(position + 2);
-        const Motif& motif = section == Section::Chorus ? chorusMotif : verseMotif;
+        const Motif& motif = section == Section::chorus ? chorusMotif : verseMotif;
         // The echo replays the lead's own choices, so it starts from a copy of the lead's generator.
         Random melodyRandom = patternRandom.fork(1);
         Random counterRandom = melodyRandom;

@@ -26,37 +26,37 @@ namespace {
 EffectCode protrackerEffect(Effect effect, std::uint8_t parameter, ModuleFormat format)
 {
     switch (effect) {
-    case Effect::None:
+    case Effect::none:
         return { 0, 0 };
-    case Effect::Arpeggio:
+    case Effect::arpeggio:
         return { 0x0, parameter };
-    case Effect::PortamentoUp:
+    case Effect::portamentoUp:
         return { 0x1, parameter };
-    case Effect::PortamentoDown:
+    case Effect::portamentoDown:
         return { 0x2, parameter };
-    case Effect::TonePortamento:
+    case Effect::tonePortamento:
         return { 0x3, parameter };
-    case Effect::Vibrato:
+    case Effect::vibrato:
         return { 0x4, parameter };
-    case Effect::SetPanning:
+    case Effect::setPanning:
         // ProTracker has no panning command; XM's 8xx takes the full byte.
-        return format == ModuleFormat::Xm ? EffectCode { 0x8, parameter } : EffectCode { 0, 0 };
-    case Effect::SampleOffset:
+        return format == ModuleFormat::xm ? EffectCode { 0x8, parameter } : EffectCode { 0, 0 };
+    case Effect::sampleOffset:
         return { 0x9, parameter };
-    case Effect::VolumeSlide:
+    case Effect::volumeSlide:
         return { 0xA, parameter };
-    case Effect::PositionJump:
+    case Effect::positionJump:
         return { 0xB, parameter };
-    case Effect::PatternBreak:
+    case Effect::patternBreak:
         return { 0xD, decimalDigits(parameter) };
-    case Effect::Retrigger:
+    case Effect::retrigger:
         return { extendedCommand, static_cast<std::uint8_t>(0x90 | nibble(parameter)) };
-    case Effect::NoteCut:
+    case Effect::noteCut:
         return { extendedCommand, static_cast<std::uint8_t>(0xC0 | nibble(parameter)) };
-    case Effect::NoteDelay:
+    case Effect::noteDelay:
         return { extendedCommand, static_cast<std::uint8_t>(0xD0 | nibble(parameter)) };
-    case Effect::SetSpeed:
-    case Effect::SetTempo:
+    case Effect::setSpeed:
+    case Effect::setTempo:
         return { 0xF, parameter };
     }
     return { 0, 0 };
@@ -65,40 +65,40 @@ EffectCode protrackerEffect(Effect effect, std::uint8_t parameter, ModuleFormat 
 EffectCode letterEffect(Effect effect, std::uint8_t parameter, ModuleFormat format)
 {
     switch (effect) {
-    case Effect::None:
+    case Effect::none:
         return { 0, 0 };
-    case Effect::Arpeggio:
+    case Effect::arpeggio:
         return { letter('J'), parameter };
-    case Effect::PortamentoUp:
+    case Effect::portamentoUp:
         return { letter('F'), parameter };
-    case Effect::PortamentoDown:
+    case Effect::portamentoDown:
         return { letter('E'), parameter };
-    case Effect::TonePortamento:
+    case Effect::tonePortamento:
         return { letter('G'), parameter };
-    case Effect::Vibrato:
+    case Effect::vibrato:
         return { letter('H'), parameter };
-    case Effect::SetPanning:
+    case Effect::setPanning:
         // S3M's Xxx runs from 0 to 0x80; IT's takes the full byte.
         return { letter('X'),
-            format == ModuleFormat::S3m ? static_cast<std::uint8_t>((parameter * 0x80 + 127) / 255)
+            format == ModuleFormat::s3m ? static_cast<std::uint8_t>((parameter * 0x80 + 127) / 255)
                                         : parameter };
-    case Effect::SampleOffset:
+    case Effect::sampleOffset:
         return { letter('O'), parameter };
-    case Effect::VolumeSlide:
+    case Effect::volumeSlide:
         return { letter('D'), parameter };
-    case Effect::PositionJump:
+    case Effect::positionJump:
         return { letter('B'), parameter };
-    case Effect::PatternBreak:
-        return { letter('C'), format == ModuleFormat::S3m ? decimalDigits(parameter) : parameter };
-    case Effect::Retrigger:
+    case Effect::patternBreak:
+        return { letter('C'), format == ModuleFormat::s3m ? decimalDigits(parameter) : parameter };
+    case Effect::retrigger:
         return { letter('Q'), nibble(parameter) };
-    case Effect::NoteCut:
+    case Effect::noteCut:
         return { specialCommand, static_cast<std::uint8_t>(0xC0 | nibble(parameter)) };
-    case Effect::NoteDelay:
+    case Effect::noteDelay:
         return { specialCommand, static_cast<std::uint8_t>(0xD0 | nibble(parameter)) };
-    case Effect::SetSpeed:
+    case Effect::setSpeed:
         return { letter('A'), parameter };
-    case Effect::SetTempo:
+    case Effect::setTempo:
         return { letter('T'), parameter };
     }
     return { 0, 0 };

@@ -42,7 +42,7 @@ namespace {
 
     void writeHeader(ByteWriter& out, const Song& song, int patternCount, ItMode mode)
     {
-        const bool instruments = mode == ItMode::Instruments;
+        const bool instruments = mode == ItMode::instruments;
         out.text("IMPM", 4);
         out.text(song.title, 26);
         out.u16le(itHighlight);
@@ -153,7 +153,7 @@ namespace {
 
     void writePattern(ByteWriter& out, const Song& song, const Pattern& pattern, ItMode mode)
     {
-        const std::uint8_t release = mode == ItMode::Instruments ? itNoteOff : itNoteCut;
+        const std::uint8_t release = mode == ItMode::instruments ? itNoteOff : itNoteCut;
         const std::size_t start = out.size();
         out.u16le(0); // packed length, patched below
         out.u16le(static_cast<std::uint16_t>(pattern.rows));
@@ -161,7 +161,7 @@ namespace {
         for (int row = 0; row < pattern.rows; ++row) {
             for (int channel = 0; channel < song.channelCount; ++channel) {
                 const Cell& cell = pattern.at(row, channel, song.channelCount);
-                const EffectCode code = letterEffect(cell.effect, cell.parameter, ModuleFormat::It);
+                const EffectCode code = letterEffect(cell.effect, cell.parameter, ModuleFormat::it);
                 std::uint8_t mask = 0;
                 if (cell.note != noNote)
                     mask |= itHasNote;
@@ -196,14 +196,14 @@ WriteResult writeIt(const Song& song, ItMode mode)
 {
     if (std::string error = checkSong(song, itLimits); !error.empty())
         return { {}, error };
-    if (mode == ItMode::Instruments)
+    if (mode == ItMode::instruments)
         for (const Instrument& instrument : song.instruments)
             for (const Envelope* envelope : { &instrument.volumeEnvelope, &instrument.panningEnvelope })
                 if (std::string error = checkEnvelope(*envelope, instrument.name, "IT", itEnvelopePoints);
                     !error.empty())
                     return { {}, error };
     const int patternCount = static_cast<int>(song.patterns.size());
-    const std::size_t instrumentCount = mode == ItMode::Instruments ? song.instruments.size() : 0;
+    const std::size_t instrumentCount = mode == ItMode::instruments ? song.instruments.size() : 0;
 
     ByteWriter out;
     writeHeader(out, song, patternCount, mode);

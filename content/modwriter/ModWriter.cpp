@@ -64,14 +64,14 @@ namespace {
         std::array<Cell, 2> timing = { Cell {}, Cell {} };
         int wanted = 0;
         if (song.initialSpeed != defaultSpeed)
-            timing[static_cast<std::size_t>(wanted++)] = Cell { noNote, 0, noVolume, Effect::SetSpeed,
+            timing[static_cast<std::size_t>(wanted++)] = Cell { noNote, 0, noVolume, Effect::setSpeed,
                 static_cast<std::uint8_t>(song.initialSpeed) };
         if (song.initialTempo != defaultTempo)
-            timing[static_cast<std::size_t>(wanted++)] = Cell { noNote, 0, noVolume, Effect::SetTempo,
+            timing[static_cast<std::size_t>(wanted++)] = Cell { noNote, 0, noVolume, Effect::setTempo,
                 static_cast<std::uint8_t>(song.initialTempo) };
         for (int channel = 0; channel < modChannels && wanted > 0; ++channel) {
             Cell& cell = first.at(0, channel, modChannels);
-            if (cell.effect == Effect::None && cell.volume == noVolume && cell.note != releaseNote) {
+            if (cell.effect == Effect::none && cell.volume == noVolume && cell.note != releaseNote) {
                 cell.effect = timing[static_cast<std::size_t>(wanted - 1)].effect;
                 cell.parameter = timing[static_cast<std::size_t>(wanted - 1)].parameter;
                 --wanted;
@@ -86,11 +86,11 @@ namespace {
         std::uint8_t parameter = cell.parameter;
         // MOD has no volume column: a volume or a release becomes the set-volume command.
         if (cell.volume != noVolume || cell.note == releaseNote) {
-            if (effect != Effect::None)
+            if (effect != Effect::none)
                 return "MOD: a cell cannot hold both a volume and an effect";
             parameter = static_cast<std::uint8_t>(cell.note == releaseNote ? 0 : cell.volume);
         }
-        EffectCode code = protrackerEffect(effect, parameter, ModuleFormat::Mod);
+        EffectCode code = protrackerEffect(effect, parameter, ModuleFormat::mod);
         if (cell.volume != noVolume || cell.note == releaseNote)
             code = { 0xC, parameter };
         const std::uint16_t period

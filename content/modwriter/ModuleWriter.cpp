@@ -9,14 +9,14 @@ namespace modwriter {
 WriteResult writeModule(ModuleFormat format, const Song& song)
 {
     switch (format) {
-    case ModuleFormat::Mod:
+    case ModuleFormat::mod:
         return writeMod(song);
-    case ModuleFormat::S3m:
+    case ModuleFormat::s3m:
         return writeS3m(song);
-    case ModuleFormat::Xm:
+    case ModuleFormat::xm:
         return writeXm(song);
-    case ModuleFormat::It:
-        return writeIt(song, ItMode::Instruments);
+    case ModuleFormat::it:
+        return writeIt(song, ItMode::instruments);
     }
     return { {}, "unknown module format" };
 }
@@ -30,13 +30,13 @@ std::optional<ModuleFormat> formatFromFileName(std::string_view fileName)
     std::transform(ending.begin(), ending.end(), ending.begin(),
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ending == "mod")
-        return ModuleFormat::Mod;
+        return ModuleFormat::mod;
     if (ending == "s3m")
-        return ModuleFormat::S3m;
+        return ModuleFormat::s3m;
     if (ending == "xm")
-        return ModuleFormat::Xm;
+        return ModuleFormat::xm;
     if (ending == "it")
-        return ModuleFormat::It;
+        return ModuleFormat::it;
     return std::nullopt;
 }
 

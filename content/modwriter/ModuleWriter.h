@@ -12,7 +12,7 @@
 
 namespace modwriter {
 
-enum class ModuleFormat { Mod, S3m, Xm, It };
+enum class ModuleFormat { mod, s3m, xm, it };
 
 // The file bytes, or an error saying which part of the song the format cannot hold.
 struct WriteResult {
@@ -26,7 +26,7 @@ WriteResult writeS3m(const Song& song); // up to 16 channels, 64-row patterns, 8
 WriteResult writeXm(const Song& song); // instruments with envelopes, 16-bit samples
 // IT plays either the bare samples, or instruments that carry the volume and panning envelopes
 // and release with a note-off as in XM.
-enum class ItMode { Samples, Instruments };
+enum class ItMode { samples, instruments };
 WriteResult writeIt(const Song& song, ItMode mode); // 16-bit samples
 // IT files are written in instrument mode.
 WriteResult writeModule(ModuleFormat format, const Song& song);

@@ -94,7 +94,7 @@ namespace {
         for (int row = 0; row < pattern.rows; ++row) {
             for (int channel = 0; channel < song.channelCount; ++channel) {
                 const Cell& cell = pattern.at(row, channel, song.channelCount);
-                const EffectCode code = letterEffect(cell.effect, cell.parameter, ModuleFormat::S3m);
+                const EffectCode code = letterEffect(cell.effect, cell.parameter, ModuleFormat::s3m);
                 std::uint8_t what = static_cast<std::uint8_t>(channel);
                 if (cell.note != noNote || cell.instrument != 0)
                     what |= s3mHasNote;

@@ -18,29 +18,29 @@ inline constexpr int maxVolume = 64;
 
 // Format-neutral effects. Parameters follow the ProTracker meaning unless said.
 enum class Effect : std::uint8_t {
-    None,
-    Arpeggio, // xy: semitone offsets
-    PortamentoUp, // speed
-    PortamentoDown, // speed
-    TonePortamento, // speed
-    Vibrato, // x speed, y depth
-    VolumeSlide, // x0 up or 0y down (one nibble only)
-    SetSpeed, // ticks per row, 1..31
-    SetTempo, // beats per minute, 32..255
-    PatternBreak, // row of the next pattern (decimal)
-    PositionJump, // order index
-    NoteCut, // tick
-    NoteDelay, // tick
-    SetPanning, // 0 (left) .. 255 (right)
-    Retrigger, // interval in ticks
-    SampleOffset, // offset in units of 256 frames
+    none,
+    arpeggio, // xy: semitone offsets
+    portamentoUp, // speed
+    portamentoDown, // speed
+    tonePortamento, // speed
+    vibrato, // x speed, y depth
+    volumeSlide, // x0 up or 0y down (one nibble only)
+    setSpeed, // ticks per row, 1..31
+    setTempo, // beats per minute, 32..255
+    patternBreak, // row of the next pattern (decimal)
+    positionJump, // order index
+    noteCut, // tick
+    noteDelay, // tick
+    setPanning, // 0 (left) .. 255 (right)
+    retrigger, // interval in ticks
+    sampleOffset, // offset in units of 256 frames
 };
 
 struct Cell {
     int note = noNote; // 0..119, or noNote / releaseNote
     int instrument = 0; // 1-based index into Song::instruments; 0 = none
     int volume = noVolume; // 0..64 or noVolume
-    Effect effect = Effect::None;
+    Effect effect = Effect::none;
     std::uint8_t parameter = 0;
 };
 

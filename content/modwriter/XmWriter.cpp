@@ -40,7 +40,7 @@ namespace {
         const std::size_t sizeField = out.size();
         out.u16le(0); // packed data size, patched below
         for (const Cell& cell : pattern.cells) {
-            const EffectCode code = protrackerEffect(cell.effect, cell.parameter, ModuleFormat::Xm);
+            const EffectCode code = protrackerEffect(cell.effect, cell.parameter, ModuleFormat::xm);
             std::uint8_t mask = xmPacked;
             if (cell.note != noNote)
                 mask |= xmHasNote;

@@ -16,25 +16,25 @@ namespace {
         const float cx = width / 2;
         const float cy = height / 2;
         switch (icon) {
-        case ButtonIcon::Previous:
+        case ButtonIcon::previous:
             return std::min(triangleDistance(
                                 p, Point { cx - 4.5f, cy }, Point { cx, cy - 3.8f }, Point { cx, cy + 3.8f }),
                 triangleDistance(
                     p, Point { cx, cy }, Point { cx + 4.5f, cy - 3.8f }, Point { cx + 4.5f, cy + 3.8f }));
-        case ButtonIcon::Stop:
+        case ButtonIcon::stop:
             return roundedBoxDistance(p, cx - 3, cy - 3, cx + 3, cy + 3, 0.5f);
-        case ButtonIcon::Play:
+        case ButtonIcon::play:
             return triangleDistance(
                 p, Point { cx - 2.8f, cy - 4 }, Point { cx - 2.8f, cy + 4 }, Point { cx + 3.8f, cy });
-        case ButtonIcon::Next:
+        case ButtonIcon::next:
             return std::min(triangleDistance(p, Point { cx - 5, cy - 4.2f }, Point { cx - 5, cy + 4.2f },
                                 Point { cx, cy }),
                 triangleDistance(p, Point { cx, cy - 4.2f }, Point { cx, cy + 4.2f }, Point { cx + 5, cy }));
-        case ButtonIcon::Quit:
+        case ButtonIcon::quit:
             return std::min(
                 capsuleDistance(p, Point { cx - 2.7f, cy - 2.7f }, Point { cx + 2.7f, cy + 2.7f }, 0.95f),
                 capsuleDistance(p, Point { cx + 2.7f, cy - 2.7f }, Point { cx - 2.7f, cy + 2.7f }, 0.95f));
-        case ButtonIcon::Minimise:
+        case ButtonIcon::minimise:
             return capsuleDistance(p, Point { cx - 3, cy + 2.5f }, Point { cx + 3, cy + 2.5f }, 1.0f);
         }
         return 1e9f;
@@ -49,7 +49,7 @@ void paintButton(Canvas& canvas, const ButtonPlace& place, ButtonState state, in
     const int top = r.y - originY;
     const float width = static_cast<float>(r.width);
     const float height = static_cast<float>(r.height);
-    const bool pressed = state == ButtonState::Pressed;
+    const bool pressed = state == ButtonState::pressed;
     // A pressed cap shows its icon one pixel lower, as if pushed in.
     const float shift = pressed ? 1.0f : 0.0f;
     const auto cap = [&](Point p) {
@@ -64,7 +64,7 @@ void paintButton(Canvas& canvas, const ButtonPlace& place, ButtonState state, in
     paintBevelled(
         canvas, left, top, left + r.width - 1, top + r.height - 1, cap,
         [&](int, int y) { return mix(capTop, capBottom, clamp01((y - top) / height)); }, 2,
-        pressed ? Relief::Sunken : Relief::Raised, 45);
+        pressed ? Relief::sunken : Relief::raised, 45);
 
     const int right = left + r.width - 1;
     const int bottom = top + r.height - 1;

@@ -9,7 +9,7 @@
 
 namespace picgen {
 
-enum class ButtonState { Normal, Pressed };
+enum class ButtonState { normal, pressed };
 
 // Draws the button's cap into `canvas`, whose pixel (0, 0) lies at the
 // window position (originX, originY).

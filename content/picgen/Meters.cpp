@@ -65,13 +65,13 @@ namespace {
             [&corner](int x, int y) {
                 return added(corner.at(x, y), Colour { 1, 1, 1, 0 }, 8);
             },
-            2, Relief::Raised, 50);
+            2, Relief::raised, 50);
         paintBevelled(
             corner, 0, 0, 51, 31, podDistance,
             [](int, int y) {
                 return mix(Colour { 6, 10, 16, 255 }, Colour { 12, 20, 28, 255 }, y / 31.0f);
             },
-            2, Relief::Sunken, 35);
+            2, Relief::sunken, 35);
         for (int bar = 0; bar < barCount; ++bar)
             for (int segment = 0; segment < barSegments(bar); ++segment) {
                 const Rect r = segmentRect(bar, segment);

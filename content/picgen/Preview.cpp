@@ -134,9 +134,9 @@ Canvas composePreview(const std::vector<Picture>& pictures)
         const Canvas& pressed = pictureNamed(pictures, place.pressedName);
         const Canvas* shown = &normal;
         Canvas hover;
-        if (place.icon == ButtonIcon::Play)
+        if (place.icon == ButtonIcon::play)
             shown = &pressed;
-        if (place.icon == ButtonIcon::Next || place.icon == ButtonIcon::Minimise) {
+        if (place.icon == ButtonIcon::next || place.icon == ButtonIcon::minimise) {
             hover = hoverPicture(normal, pressed);
             shown = &hover;
         }

@@ -7,7 +7,7 @@
 
 namespace picgen {
 
-enum class Relief { Raised, Sunken };
+enum class Relief { raised, sunken };
 
 // Outward unit normal of a distance field at p (central differences).
 template <typename Distance> Point distanceNormal(Point p, const Distance& distance)

@@ -90,7 +90,7 @@ namespace {
                 const float fromCentre = distanceFromDishCentre(x + 0.5f, y + 0.5f) / 85.0f;
                 return mix(Colour { 30, 36, 48, 255 }, Colour { 14, 17, 24, 255 }, fromCentre);
             },
-            5, Relief::Sunken, 40);
+            5, Relief::sunken, 40);
 
         // Grille holes on a staggered 5-pixel grid between hub and rim.
         constexpr float pitch = 5.0f;
@@ -115,7 +115,7 @@ namespace {
             [](int x, int y) {
                 return added(metalAt(x, y), Colour { 1, 1, 1, 0 }, 14);
             },
-            4, Relief::Raised, 60);
+            4, Relief::raised, 60);
 
         const auto glowRing
             = [](Point p) { return std::fabs(distanceFromDishCentre(p.x, p.y) - 34.0f) - 1.2f; };
@@ -131,7 +131,7 @@ namespace {
                     / 48.0f;
                 return mix(Colour { 130, 140, 158, 255 }, Colour { 40, 46, 58, 255 }, clamp01(fromLight));
             },
-            3, Relief::Raised, 50);
+            3, Relief::raised, 50);
         engravePixelText(skin, 201, 124, "MUSIC", 0.9f);
         engravePixelText(skin, 203, 132, "DISK", 0.9f);
     }
@@ -163,7 +163,7 @@ namespace {
             [](int, int) {
                 return Colour { 16, 19, 26, 255 };
             },
-            3, Relief::Sunken, 55);
+            3, Relief::sunken, 55);
     }
 
     // The frame around the information panel, with a thin glowing inner line.
@@ -176,14 +176,14 @@ namespace {
             [](int x, int y) {
                 return added(metalAt(x, y), Colour { 1, 1, 1, 0 }, 10);
             },
-            3, Relief::Raised, 55);
+            3, Relief::raised, 55);
         paintBevelled(
             skin, panel.x - 5, panel.y - 5, panel.right() + 5, panel.bottom() + 5,
             [](Point p) { return rectDistance(p, backPanelRect, 3, 3); },
             [](int, int) {
                 return Colour { 8, 11, 16, 255 };
             },
-            2, Relief::Sunken, 40);
+            2, Relief::sunken, 40);
         const auto line = [](Point p) { return std::fabs(rectDistance(p, backPanelRect, 1, 1)) - 0.5f; };
         paintGlow(
             skin, panel.x - 5, panel.y - 5, panel.right() + 5, panel.bottom() + 5, line, glowCyan, 3, 70);
@@ -206,7 +206,7 @@ namespace {
             [](int, int) {
                 return Colour { 8, 14, 20, 255 };
             },
-            2, Relief::Sunken, 45);
+            2, Relief::sunken, 45);
         const Colour inside { static_cast<float>(stripColour[0]), static_cast<float>(stripColour[1]),
             static_cast<float>(stripColour[2]), 255 };
         for (int y = strip.y; y <= strip.bottom(); ++y)
@@ -226,7 +226,7 @@ namespace {
             [](int x, int y) {
                 return added(metalAt(x, y), Colour { 1, 1, 1, 0 }, 12);
             },
-            2, Relief::Raised, 70);
+            2, Relief::raised, 70);
     }
 
 } // namespace

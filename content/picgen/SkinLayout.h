@@ -19,7 +19,7 @@ struct Rect {
 inline constexpr int skinWidth = 350;
 inline constexpr int skinHeight = 368;
 
-enum class ButtonIcon { Previous, Stop, Play, Next, Quit, Minimise };
+enum class ButtonIcon { previous, stop, play, next, quit, minimise };
 
 struct ButtonPlace {
     const char* normalName;
@@ -30,12 +30,12 @@ struct ButtonPlace {
 
 // In the order the program adds them (a later one covers an earlier one).
 inline constexpr std::array<ButtonPlace, 6> buttonPlaces { {
-    { "prev1.tga", "prev2.tga", { 98, 150, 13, 26 }, ButtonIcon::Previous },
-    { "stop_1.tga", "stop_2.tga", { 98, 176, 12, 19 }, ButtonIcon::Stop },
-    { "play_1.tga", "play_2.tga", { 99, 195, 13, 15 }, ButtonIcon::Play },
-    { "next_1.tga", "next_2.tga", { 101, 209, 17, 24 }, ButtonIcon::Next },
-    { "quit_1.tga", "quit_2.tga", { 314, 121, 13, 16 }, ButtonIcon::Quit },
-    { "mini_1.tga", "mini_2.tga", { 313, 152, 13, 16 }, ButtonIcon::Minimise },
+    { "prev1.tga", "prev2.tga", { 98, 150, 13, 26 }, ButtonIcon::previous },
+    { "stop_1.tga", "stop_2.tga", { 98, 176, 12, 19 }, ButtonIcon::stop },
+    { "play_1.tga", "play_2.tga", { 99, 195, 13, 15 }, ButtonIcon::play },
+    { "next_1.tga", "next_2.tga", { 101, 209, 17, 24 }, ButtonIcon::next },
+    { "quit_1.tga", "quit_2.tga", { 314, 121, 13, 16 }, ButtonIcon::quit },
+    { "mini_1.tga", "mini_2.tga", { 313, 152, 13, 16 }, ButtonIcon::minimise },
 } };
 
 inline constexpr Rect rightMeterRect { 298, 336, 52, 32 };

@@ -18,7 +18,7 @@ namespace {
 
 int bytesPerPixel(TgaLayout layout)
 {
-    return layout == TgaLayout::Bgr24 ? 3 : 4;
+    return layout == TgaLayout::bgr24 ? 3 : 4;
 }
 
 std::vector<std::uint8_t> encodeTga(const Canvas& canvas, TgaLayout layout)
@@ -30,7 +30,7 @@ std::vector<std::uint8_t> encodeTga(const Canvas& canvas, TgaLayout layout)
     bytes.push_back(0); // colour map type: none
     bytes.push_back(uncompressedTrueColour);
     for (int i = 0; i < 5; ++i)
-        bytes.push_back(0); // colour map specification: unused
+        bytes.push_back(0); // colour map fields (first entry, length, entry size): unused
     appendUint16LittleEndian(bytes, 0); // x origin
     appendUint16LittleEndian(bytes, 0); // y origin
     appendUint16LittleEndian(bytes, canvas.width());
@@ -45,7 +45,7 @@ std::vector<std::uint8_t> encodeTga(const Canvas& canvas, TgaLayout layout)
             const std::uint8_t red = toByte(pixel.red);
             const std::uint8_t green = toByte(pixel.green);
             const std::uint8_t blue = toByte(pixel.blue);
-            if (layout == TgaLayout::Rgba32Exchanged) {
+            if (layout == TgaLayout::rgba32Exchanged) {
                 bytes.push_back(red);
                 bytes.push_back(green);
                 bytes.push_back(blue);

@@ -10,12 +10,12 @@
 namespace picgen {
 
 enum class TgaLayout {
-    Bgr24, // 3 bytes a pixel: blue, green, red
-    Bgra32, // 4 bytes a pixel: blue, green, red, alpha
+    bgr24, // 3 bytes a pixel: blue, green, red
+    bgra32, // 4 bytes a pixel: blue, green, red, alpha
     // 4 bytes a pixel with red and blue exchanged in the file (red, green,
     // blue, alpha): for pictures the program copies into red-first targets
     // without reordering, so they show the canvas's own colours.
-    Rgba32Exchanged,
+    rgba32Exchanged,
 };
 
 inline constexpr int tgaHeaderSize = 18;

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class PreviewChoice { Write, Skip };
+enum class PreviewChoice { write, skip };
 
 bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -42,12 +42,12 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    PreviewChoice previews = PreviewChoice::Write;
+    PreviewChoice previews = PreviewChoice::write;
     std::filesystem::path outputDirectory;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--no-preview")
-            previews = PreviewChoice::Skip;
+            previews = PreviewChoice::skip;
         else if (!argument.empty() && argument[0] != '-' && outputDirectory.empty())
             outputDirectory = argument;
         else
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     const std::filesystem::path previewDirectory = outputDirectory / "preview";
     std::error_code error;
     std::filesystem::create_directories(outputDirectory, error);
-    if (!error && previews == PreviewChoice::Write)
+    if (!error && previews == PreviewChoice::write)
         std::filesystem::create_directories(previewDirectory, error);
     if (error) {
         std::fprintf(
@@ -72,12 +72,12 @@ int main(int argc, char** argv)
     for (const picgen::Picture& picture : pictures) {
         ok = writeBytes(outputDirectory / picture.name, picgen::encodeTga(picture.canvas, picture.layout))
             && ok;
-        if (previews == PreviewChoice::Write) {
+        if (previews == PreviewChoice::write) {
             const std::string stem = std::filesystem::path(picture.name).stem().string();
             ok = picgen::writePng(picture.canvas, (previewDirectory / (stem + ".png")).string()) && ok;
         }
     }
-    if (previews == PreviewChoice::Write)
+    if (previews == PreviewChoice::write)
         ok = picgen::writePng(picgen::composePreview(pictures), (previewDirectory / "player.png").string())
             && ok;
     return ok ? 0 : 1;

@@ -11,18 +11,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
-            return { CommandAction::ShowHelp, std::nullopt, {} };
+            return { CommandAction::showHelp, std::nullopt, {} };
         } else if (!optionsEnded && argument == "--version") {
-            return { CommandAction::ShowVersion, std::nullopt, {} };
+            return { CommandAction::showVersion, std::nullopt, {} };
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            return { CommandAction::Refuse, std::nullopt,
+            return { CommandAction::refuse, std::nullopt,
                 "musicdisk: unknown option \"" + argument + "\" (see musicdisk --help)" };
         } else if (line.diskPath) {
-            return { CommandAction::Refuse, std::nullopt,
+            return { CommandAction::refuse, std::nullopt,
                 "musicdisk: one disk at a time, not \"" + *line.diskPath + "\" and \"" + argument
                     + "\" (see musicdisk --help)" };
         } else if (argument.empty()) {
-            return { CommandAction::Refuse, std::nullopt, "musicdisk: the disk path is empty" };
+            return { CommandAction::refuse, std::nullopt, "musicdisk: the disk path is empty" };
         } else {
             line.diskPath = argument;
         }

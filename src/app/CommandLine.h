@@ -11,14 +11,14 @@ namespace app {
 inline constexpr int exitBadArguments = 2;
 
 enum class CommandAction {
-    Play, // run the disk (at diskPath, or the one the search finds)
-    ShowHelp,
-    ShowVersion,
-    Refuse, // error holds the one line to print
+    play, // run the disk (at diskPath, or the one the search finds)
+    showHelp,
+    showVersion,
+    refuse, // error holds the one line to print
 };
 
 struct CommandLine {
-    CommandAction action = CommandAction::Play;
+    CommandAction action = CommandAction::play;
     std::optional<std::string> diskPath; // PATH given on the command line
     std::string error;
 };

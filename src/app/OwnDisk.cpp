@@ -17,7 +17,7 @@ namespace {
     OwnDiskRead refuse(const resources::ManifestProblem& problem)
     {
         platform::showMessageBox(resources::describeManifestProblem(problem), caption);
-        return OwnDiskRead::Refused;
+        return OwnDiskRead::refused;
     }
 
     // Settings of a source manifest that mean nothing on a disk: mkdisk packs
@@ -39,7 +39,7 @@ OwnDiskRead readOwnDisk(resources::DataArchive& archive, OwnDisk& disk)
 {
     const auto bytes = archive.readEntry(resources::diskManifestEntryName);
     if (!bytes)
-        return OwnDiskRead::Absent;
+        return OwnDiskRead::absent;
     resources::DiskManifest manifest;
     const auto problems = resources::parseDiskManifest(
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), manifest);
@@ -59,7 +59,7 @@ OwnDiskRead readOwnDisk(resources::DataArchive& archive, OwnDisk& disk)
         disk.scrollText = std::move(*text);
     }
     disk.tunes = std::make_unique<music::DiskTuneTable>(manifest);
-    return OwnDiskRead::Read;
+    return OwnDiskRead::read;
 }
 
 } // namespace app

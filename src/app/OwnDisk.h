@@ -24,9 +24,9 @@ struct OwnDisk {
 };
 
 enum class OwnDiskRead {
-    Absent, // no "disk.ini": nothing changes, nothing is said
-    Read,
-    Refused, // a message box has named the line and the fault
+    absent, // no "disk.ini": nothing changes, nothing is said
+    read,
+    refused, // a message box has named the line and the fault
 };
 
 // Reads "disk.ini" and the scroll text it names from `archive` into `disk`.

@@ -47,19 +47,19 @@ int appMain(AppState& state, const std::string& diskPath)
     unscrambleScrollText(block);
     state.visuals.extractionDone = false;
 
-    switch (state.archive.open(diskPath.c_str(), resources::ArchiveMode::Packed)) {
-    case resources::ArchiveOpenResult::Opened:
+    switch (state.archive.open(diskPath.c_str(), resources::ArchiveMode::packed)) {
+    case resources::ArchiveOpenResult::opened:
         break;
-    case resources::ArchiveOpenResult::WrongMagic:
+    case resources::ArchiveOpenResult::wrongMagic:
         // The archive has printed its line and closed its stream.
         std::exit(exitAfterWrongMagic);
-    case resources::ArchiveOpenResult::CannotOpen:
+    case resources::ArchiveOpenResult::cannotOpen:
         platform::showMessageBox(diskPath + " inge hittad", fatalCaption);
         return exitAfterFailure;
     }
 
     // A disk may bring its own table and scroll text; they replace the built-in ones.
-    if (readOwnDisk(state.archive, state.ownDisk) == OwnDiskRead::Refused)
+    if (readOwnDisk(state.archive, state.ownDisk) == OwnDiskRead::refused)
         return exitAfterFailure;
     if (state.ownDisk.tunes != nullptr)
         state.playback.tunes = state.ownDisk.tunes->rows();

@@ -33,15 +33,15 @@ UnpackResult unpackArchiveStream(const PackedSource& source, const UnpackedSink&
 {
     std::array<std::uint8_t, packedHeaderSize> header {};
     if (source(header) != header.size())
-        return UnpackResult::MissingHeader;
+        return UnpackResult::missingHeader;
     const std::uint32_t packedLength = readLe32(header.data());
     const std::uint32_t unpackedLength = readLe32(header.data() + 4);
     if (packedLength > maxArchiveBytes || unpackedLength > maxArchiveBytes)
-        return UnpackResult::DeclaredTooLarge;
+        return UnpackResult::declaredTooLarge;
 
     InflateStream inflater;
     if (!inflater.ready)
-        return UnpackResult::BadStream;
+        return UnpackResult::badStream;
     z_stream& z = inflater.stream;
     std::vector<std::uint8_t> packed(unpackChunkBytes);
     std::vector<std::uint8_t> unpacked(unpackChunkBytes);
@@ -52,7 +52,7 @@ UnpackResult unpackArchiveStream(const PackedSource& source, const UnpackedSink&
         const std::size_t wanted = std::min<std::size_t>(packed.size(), packedLength - consumed);
         const std::size_t got = source(std::span(packed).first(wanted));
         if (got != wanted)
-            return UnpackResult::StreamTruncated;
+            return UnpackResult::streamTruncated;
         scrambleArchiveStream(std::span(packed).first(got), consumed);
         consumed += got;
         if (status == Z_STREAM_END)
@@ -64,18 +64,18 @@ UnpackResult unpackArchiveStream(const PackedSource& source, const UnpackedSink&
             z.avail_out = static_cast<uInt>(unpacked.size());
             status = inflate(&z, Z_NO_FLUSH);
             if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-                return UnpackResult::BadStream;
+                return UnpackResult::badStream;
             const std::size_t made = unpacked.size() - z.avail_out;
             produced += made;
             if (produced > unpackedLength)
-                return UnpackResult::BadStream;
+                return UnpackResult::badStream;
             if (made > 0 && !sink(std::span(unpacked).first(made)))
-                return UnpackResult::NotStored;
+                return UnpackResult::notStored;
         } while (status != Z_STREAM_END && (z.avail_in > 0 || z.avail_out == 0));
     }
     if (status != Z_STREAM_END || produced != unpackedLength)
-        return UnpackResult::BadStream;
-    return UnpackResult::Unpacked;
+        return UnpackResult::badStream;
+    return UnpackResult::unpacked;
 }
 
 PackedSource packedBytesSource(std::span<const std::uint8_t> packedFile)
@@ -97,7 +97,7 @@ UnpackResult unpackArchive(std::span<const std::uint8_t> packedFile, std::vector
         const std::uint32_t unpackedLength = readLe32(packedFile.data() + 4);
         if (packedLength <= maxArchiveBytes && unpackedLength <= maxArchiveBytes) {
             if (packedLength > packedFile.size() - packedHeaderSize)
-                return UnpackResult::StreamTruncated;
+                return UnpackResult::streamTruncated;
             archive.reserve(unpackedLength);
         }
     }
@@ -106,7 +106,7 @@ UnpackResult unpackArchive(std::span<const std::uint8_t> packedFile, std::vector
             archive.insert(archive.end(), bytes.begin(), bytes.end());
             return true;
         });
-    if (result != UnpackResult::Unpacked)
+    if (result != UnpackResult::unpacked)
         archive.clear();
     return result;
 }
@@ -114,17 +114,17 @@ UnpackResult unpackArchive(std::span<const std::uint8_t> packedFile, std::vector
 std::string_view describeUnpackResult(UnpackResult result)
 {
     switch (result) {
-    case UnpackResult::Unpacked:
+    case UnpackResult::unpacked:
         return "unpacked";
-    case UnpackResult::MissingHeader:
+    case UnpackResult::missingHeader:
         return "file too short for the packed header";
-    case UnpackResult::DeclaredTooLarge:
+    case UnpackResult::declaredTooLarge:
         return "declared length beyond 256 MiB";
-    case UnpackResult::StreamTruncated:
+    case UnpackResult::streamTruncated:
         return "packed stream longer than the file";
-    case UnpackResult::BadStream:
+    case UnpackResult::badStream:
         return "packed stream does not inflate to the declared length";
-    case UnpackResult::NotStored:
+    case UnpackResult::notStored:
         return "unpacked archive could not be stored";
     }
     return "unknown";

@@ -12,12 +12,12 @@
 namespace resources {
 
 enum class UnpackResult {
-    Unpacked,
-    MissingHeader, // fewer than the 8 header bytes
-    DeclaredTooLarge, // packedLength or unpackedLength beyond maxArchiveBytes
-    StreamTruncated, // packedLength larger than the bytes present
-    BadStream, // zlib refused the stream, or it produced more or fewer bytes than declared
-    NotStored, // the unpacked bytes could not be stored (a full disk, say)
+    unpacked,
+    missingHeader, // fewer than the 8 header bytes
+    declaredTooLarge, // packedLength or unpackedLength beyond maxArchiveBytes
+    streamTruncated, // packedLength larger than the bytes present
+    badStream, // zlib refused the stream, or it produced more or fewer bytes than declared
+    notStored, // the unpacked bytes could not be stored (a full disk, say)
 };
 
 // On success `archive` holds exactly unpackedLength bytes. Bytes after the

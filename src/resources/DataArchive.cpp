@@ -65,7 +65,7 @@ namespace {
     {
         std::fwrite(wrongMagicLine.data(), 1, wrongMagicLine.size(), stdout);
         std::fflush(stdout);
-        return ArchiveOpenResult::WrongMagic;
+        return ArchiveOpenResult::wrongMagic;
     }
 
 } // namespace
@@ -80,8 +80,8 @@ ArchiveOpenResult DataArchive::open(const char* path, ArchiveMode mode)
     close();
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr)
-        return ArchiveOpenResult::CannotOpen;
-    if (mode == ArchiveMode::Plain)
+        return ArchiveOpenResult::cannotOpen;
+    if (mode == ArchiveMode::plain)
         return adoptStream(file);
     const ArchiveOpenResult result = unpackToTemporaryFile([file](std::span<std::uint8_t> into) {
         return std::fread(into.data(), 1, into.size(), file);
@@ -93,11 +93,11 @@ ArchiveOpenResult DataArchive::open(const char* path, ArchiveMode mode)
 ArchiveOpenResult DataArchive::openBytes(std::span<const std::uint8_t> bytes, ArchiveMode mode)
 {
     close();
-    if (mode == ArchiveMode::Packed)
+    if (mode == ArchiveMode::packed)
         return unpackToTemporaryFile(packedBytesSource(bytes));
     std::FILE* stream = temporaryFileWith([bytes](std::FILE* file) { return writeAll(file, bytes); });
     if (stream == nullptr)
-        return ArchiveOpenResult::CannotOpen;
+        return ArchiveOpenResult::cannotOpen;
     return adoptStream(stream);
 }
 
@@ -105,16 +105,16 @@ ArchiveOpenResult DataArchive::unpackToTemporaryFile(const PackedSource& source)
 {
     // Piece by piece from the packed bytes into the file: the packed and the
     // unpacked archive are never held whole in memory.
-    UnpackResult result = UnpackResult::NotStored;
+    UnpackResult result = UnpackResult::notStored;
     std::FILE* stream = temporaryFileWith([&](std::FILE* file) {
         result = unpackArchiveStream(
             source, [file](std::span<const std::uint8_t> bytes) { return writeAll(file, bytes); });
-        return result == UnpackResult::Unpacked;
+        return result == UnpackResult::unpacked;
     });
     if (stream != nullptr)
         return adoptStream(stream);
-    if (result == UnpackResult::NotStored)
-        return ArchiveOpenResult::CannotOpen;
+    if (result == UnpackResult::notStored)
+        return ArchiveOpenResult::cannotOpen;
     return refuseAsWrongMagic();
 }
 
@@ -131,7 +131,7 @@ ArchiveOpenResult DataArchive::adoptStream(std::FILE* stream)
     std::fseek(stream_, static_cast<long>(archiveMagicLine.size() + archiveSpareBytes), SEEK_SET);
     std::uint32_t count = 0;
     entryCount_ = readLittleEndian(stream_, 2, count) ? static_cast<std::uint16_t>(count) : 0;
-    return ArchiveOpenResult::Opened;
+    return ArchiveOpenResult::opened;
 }
 
 void DataArchive::rewindToEntries()
@@ -150,11 +150,11 @@ EntryNameRead DataArchive::readEntryName(std::string& name)
         if (byte == entryNameEndAlternative || name.size() == maxEntryNameLength)
             break;
         if (byte == entryListEnd)
-            return EntryNameRead::End;
+            return EntryNameRead::end;
         name.push_back(static_cast<char>(byte));
         byte = nextByte();
     }
-    return byte == entryListEnd ? EntryNameRead::End : EntryNameRead::Name;
+    return byte == entryListEnd ? EntryNameRead::end : EntryNameRead::name;
 }
 
 long DataArchive::remainingBytes()
@@ -164,11 +164,11 @@ long DataArchive::remainingBytes()
 
 DataArchive::EntryStep DataArchive::nextEntry(std::string& name, std::uint32_t& size)
 {
-    if (readEntryName(name) == EntryNameRead::End)
-        return EntryStep::End;
+    if (readEntryName(name) == EntryNameRead::end)
+        return EntryStep::end;
     if (!readLittleEndian(stream_, 4, size))
-        return EntryStep::Truncated;
-    return EntryStep::Entry;
+        return EntryStep::truncated;
+    return EntryStep::entry;
 }
 
 std::FILE* DataArchive::findEntry(std::string_view name, std::uint32_t& size)
@@ -179,7 +179,7 @@ std::FILE* DataArchive::findEntry(std::string_view name, std::uint32_t& size)
     std::string entryName;
     for (unsigned examined = 1; examined <= entryCount_; ++examined) {
         std::uint32_t entrySize = 0;
-        if (nextEntry(entryName, entrySize) != EntryStep::Entry)
+        if (nextEntry(entryName, entrySize) != EntryStep::entry)
             return nullptr;
         if (entryNameMatches(name, entryName)) {
             // A size beyond the archive's end would have the caller read or
@@ -210,22 +210,22 @@ EntryWalk DataArchive::readAllEntries(std::vector<ArchiveEntry>& entries)
 {
     entries.clear();
     if (stream_ == nullptr)
-        return EntryWalk::Complete;
+        return EntryWalk::complete;
     rewindToEntries();
     for (unsigned examined = 1; examined <= entryCount_; ++examined) {
         ArchiveEntry entry;
         std::uint32_t size = 0;
         const EntryStep step = nextEntry(entry.name, size);
-        if (step == EntryStep::End)
-            return EntryWalk::Complete;
-        if (step == EntryStep::Truncated || static_cast<long>(size) > remainingBytes())
-            return EntryWalk::Truncated;
+        if (step == EntryStep::end)
+            return EntryWalk::complete;
+        if (step == EntryStep::truncated || static_cast<long>(size) > remainingBytes())
+            return EntryWalk::truncated;
         entry.data.resize(size);
         if (size != 0 && std::fread(entry.data.data(), 1, size, stream_) != size)
-            return EntryWalk::Truncated;
+            return EntryWalk::truncated;
         entries.push_back(std::move(entry));
     }
-    return EntryWalk::Complete;
+    return EntryWalk::complete;
 }
 
 void DataArchive::close()

@@ -17,27 +17,27 @@ namespace resources {
 struct ArchiveEntry;
 
 enum class ArchiveMode {
-    Plain = 1, // the file is the archive itself
-    Packed = 2, // the file is zlib-compressed and scrambled; unpacked into a temporary file
+    plain = 1, // the file is the archive itself
+    packed = 2, // the file is zlib-compressed and scrambled; unpacked into a temporary file
 };
 
 // Why open() failed. The archive writes no message itself except for
 // WrongMagic, whose stdout line it prints (the caller then ends the process).
 enum class ArchiveOpenResult {
-    Opened,
-    CannotOpen, // the file does not exist or cannot be read, or no temporary file
-    WrongMagic, // wrong magic line, or a packed file that does not unpack
+    opened,
+    cannotOpen, // the file does not exist or cannot be read, or no temporary file
+    wrongMagic, // wrong magic line, or a packed file that does not unpack
 };
 
 enum class EntryNameRead {
-    Name, // a name was read; the stream stands after its terminator
-    End, // 0xFF or the end of the file where a name byte was expected
+    name, // a name was read; the stream stands after its terminator
+    end, // 0xFF or the end of the file where a name byte was expected
 };
 
 // How a walk over every entry ended.
 enum class EntryWalk {
-    Complete, // after N entries, at 0xFF or at the end of the file
-    Truncated, // an entry's size field or data runs past the end of the archive
+    complete, // after N entries, at 0xFF or at the end of the file
+    truncated, // an entry's size field or data runs past the end of the archive
 };
 
 // Owns one archive stream (the plain file or an anonymous temporary file).
@@ -80,7 +80,7 @@ private:
     ArchiveOpenResult adoptStream(std::FILE* stream);
     ArchiveOpenResult unpackToTemporaryFile(const PackedSource& source);
     // Reads the next name and size; false at the end of the entry list.
-    enum class EntryStep { Entry, End, Truncated };
+    enum class EntryStep { entry, end, truncated };
     EntryStep nextEntry(std::string& name, std::uint32_t& size);
     long remainingBytes();
 

@@ -13,7 +13,7 @@ namespace {
     // value cannot make a name that a written manifest would not read back.
     constexpr std::string_view blanks = " \t\r";
 
-    enum class Section { None, Disk, Tunes, Unknown };
+    enum class Section { none, disk, tunes, unknown };
 
     std::string_view trim(std::string_view text)
     {
@@ -165,13 +165,13 @@ namespace {
             if (name.empty())
                 return report(number, "nothing before \"=\"");
             switch (section_) {
-            case Section::None:
+            case Section::none:
                 return report(number, "a setting before the first section ([disk] or [tunes])");
-            case Section::Disk:
+            case Section::disk:
                 return readSetting(number, name, value);
-            case Section::Tunes:
+            case Section::tunes:
                 return readTune(number, name, value);
-            case Section::Unknown:
+            case Section::unknown:
                 return; // reported once at the section's header
             }
         }
@@ -181,13 +181,13 @@ namespace {
             if (!line.ends_with(']'))
                 return report(number, "a section header must end with \"]\"");
             const std::string_view name = trim(line.substr(1, line.size() - 2));
-            Section section = Section::Unknown;
+            Section section = Section::unknown;
             int* seenAt = nullptr;
             if (equalsIgnoringCase(name, "disk")) {
-                section = Section::Disk;
+                section = Section::disk;
                 seenAt = &diskLine_;
             } else if (equalsIgnoringCase(name, "tunes")) {
-                section = Section::Tunes;
+                section = Section::tunes;
                 seenAt = &tunesLine_;
             }
             section_ = section;
@@ -261,7 +261,7 @@ namespace {
 
         DiskManifest& manifest_;
         std::vector<ManifestProblem> problems_;
-        Section section_ = Section::None;
+        Section section_ = Section::none;
         int diskLine_ = 0;
         int tunesLine_ = 0;
         bool tooManyReported_ = false;

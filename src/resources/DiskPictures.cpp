@@ -29,13 +29,13 @@ const DiskPicture* diskPictureNamed(std::string_view name)
 
 std::string tgaPictureProblem(std::span<const std::uint8_t> file, const DiskPicture& picture)
 {
-    const int bits = picture.kind == TgaKind::Bgr24 ? 24 : 32;
+    const int bits = picture.kind == TgaKind::bgr24 ? 24 : 32;
     const std::string wanted = "wanted " + sizeText(picture.width, picture.height) + " at "
         + std::to_string(bits) + " bits per pixel";
     if (file.size() < tgaHeaderSize)
         return "not a TGA picture (shorter than its 18-byte header)";
     // Header: identification length, colour map type, image type, colour map
-    // specification (5 bytes), x and y origin, width, height, bits, descriptor.
+    // fields (5 bytes), x and y origin, width, height, bits, descriptor.
     if (file[0] != 0 || file[1] != 0 || file[2] != uncompressedTrueColour)
         return "not an uncompressed true-colour TGA without identification field or colour map";
     const int width = readLe16(file, 12);

@@ -11,8 +11,8 @@
 namespace resources {
 
 enum class TgaKind {
-    Bgr24, // read by loadTga24
-    Bgra32, // read by loadTga32
+    bgr24, // read by loadTga24
+    bgra32, // read by loadTga32
 };
 
 struct DiskPicture {
@@ -24,33 +24,33 @@ struct DiskPicture {
 
 // In the order the default disk packs them, which is the order the program reads them.
 inline constexpr std::array<DiskPicture, 27> diskPictures { {
-    { "main.tga", 350, 368, TgaKind::Bgra32 },
-    { "prev1.tga", 13, 26, TgaKind::Bgr24 },
-    { "prev2.tga", 13, 26, TgaKind::Bgr24 },
-    { "stop_1.tga", 12, 19, TgaKind::Bgr24 },
-    { "stop_2.tga", 12, 19, TgaKind::Bgr24 },
-    { "play_1.tga", 13, 15, TgaKind::Bgr24 },
-    { "play_2.tga", 13, 15, TgaKind::Bgr24 },
-    { "next_1.tga", 17, 24, TgaKind::Bgr24 },
-    { "next_2.tga", 17, 24, TgaKind::Bgr24 },
-    { "quit_1.tga", 13, 16, TgaKind::Bgr24 },
-    { "quit_2.tga", 13, 16, TgaKind::Bgr24 },
-    { "mini_1.tga", 13, 16, TgaKind::Bgr24 },
-    { "mini_2.tga", 13, 16, TgaKind::Bgr24 },
-    { "eq_1.tga", 52, 32, TgaKind::Bgr24 },
-    { "eq_2.tga", 52, 32, TgaKind::Bgr24 },
-    { "eq_3.tga", 52, 32, TgaKind::Bgr24 },
-    { "eq_4.tga", 52, 32, TgaKind::Bgr24 },
-    { "eq_5.tga", 52, 32, TgaKind::Bgr24 },
-    { "bot1.tga", 39, 53, TgaKind::Bgra32 },
-    { "bot2.tga", 39, 53, TgaKind::Bgra32 },
-    { "bot3.tga", 39, 53, TgaKind::Bgra32 },
-    { "bot4.tga", 39, 53, TgaKind::Bgra32 },
-    { "bot5.tga", 39, 53, TgaKind::Bgra32 },
-    { "bot6.tga", 39, 53, TgaKind::Bgra32 },
-    { "bot7.tga", 39, 53, TgaKind::Bgra32 },
-    { "bot8.tga", 39, 53, TgaKind::Bgra32 },
-    { "back.tga", 156, 45, TgaKind::Bgr24 },
+    { "main.tga", 350, 368, TgaKind::bgra32 },
+    { "prev1.tga", 13, 26, TgaKind::bgr24 },
+    { "prev2.tga", 13, 26, TgaKind::bgr24 },
+    { "stop_1.tga", 12, 19, TgaKind::bgr24 },
+    { "stop_2.tga", 12, 19, TgaKind::bgr24 },
+    { "play_1.tga", 13, 15, TgaKind::bgr24 },
+    { "play_2.tga", 13, 15, TgaKind::bgr24 },
+    { "next_1.tga", 17, 24, TgaKind::bgr24 },
+    { "next_2.tga", 17, 24, TgaKind::bgr24 },
+    { "quit_1.tga", 13, 16, TgaKind::bgr24 },
+    { "quit_2.tga", 13, 16, TgaKind::bgr24 },
+    { "mini_1.tga", 13, 16, TgaKind::bgr24 },
+    { "mini_2.tga", 13, 16, TgaKind::bgr24 },
+    { "eq_1.tga", 52, 32, TgaKind::bgr24 },
+    { "eq_2.tga", 52, 32, TgaKind::bgr24 },
+    { "eq_3.tga", 52, 32, TgaKind::bgr24 },
+    { "eq_4.tga", 52, 32, TgaKind::bgr24 },
+    { "eq_5.tga", 52, 32, TgaKind::bgr24 },
+    { "bot1.tga", 39, 53, TgaKind::bgra32 },
+    { "bot2.tga", 39, 53, TgaKind::bgra32 },
+    { "bot3.tga", 39, 53, TgaKind::bgra32 },
+    { "bot4.tga", 39, 53, TgaKind::bgra32 },
+    { "bot5.tga", 39, 53, TgaKind::bgra32 },
+    { "bot6.tga", 39, 53, TgaKind::bgra32 },
+    { "bot7.tga", 39, 53, TgaKind::bgra32 },
+    { "bot8.tga", 39, 53, TgaKind::bgra32 },
+    { "back.tga", 156, 45, TgaKind::bgr24 },
 } };
 
 // The picture of that exact name, or null.

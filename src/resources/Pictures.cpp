@@ -16,7 +16,7 @@ namespace {
     constexpr std::size_t pixmapBytesPerPixel = 4;
     constexpr std::uint8_t opaque = 255;
 
-    enum class TgaDepth { Bgr24 = 3, Bgra32 = 4 };
+    enum class TgaDepth { bgr24 = 3, bgra32 = 4 };
 
     // Finds the picture's entry and checks it holds the header and every pixel the
     // caller asks for; a shorter entry is treated as missing so that the reader
@@ -54,7 +54,7 @@ namespace {
         const std::uint8_t* in = fileBytes.data() + tgaHeaderSize;
         std::uint8_t* out = pixmap;
         for (std::size_t p = 0; p < pixelCount; ++p, out += pixmapBytesPerPixel) {
-            if (depth == TgaDepth::Bgr24) {
+            if (depth == TgaDepth::bgr24) {
                 // Blue, green, red in the file; red-first in the pixmap.
                 out[2] = in[0];
                 out[1] = in[1];
@@ -81,12 +81,12 @@ std::FILE* openPictureEntry(DataArchive& archive, std::string_view name)
 
 Pixmap loadTga24(DataArchive& archive, std::string_view name, int width, int height)
 {
-    return loadTga(archive, name, width, height, TgaDepth::Bgr24);
+    return loadTga(archive, name, width, height, TgaDepth::bgr24);
 }
 
 Pixmap loadTga32(DataArchive& archive, std::string_view name, int width, int height)
 {
-    return loadTga(archive, name, width, height, TgaDepth::Bgra32);
+    return loadTga(archive, name, width, height, TgaDepth::bgra32);
 }
 
 void flipRows(std::uint8_t* pixels, int width, int height)

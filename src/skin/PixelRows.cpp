@@ -14,7 +14,7 @@ namespace {
     using platform::storePixel;
 } // namespace
 
-bool drawOpaqueRow(const std::uint8_t* __restrict source, std::uint8_t* __restrict target, std::size_t pixels)
+bool drawOpaqueRow(std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
 {
     if constexpr (std::endian::native == std::endian::little) {
         std::uint32_t differences = 0;
@@ -46,7 +46,7 @@ bool drawOpaqueRow(const std::uint8_t* __restrict source, std::uint8_t* __restri
 }
 
 void copyColourClearFourth(
-    const std::uint8_t* __restrict source, std::uint8_t* __restrict target, std::size_t pixels)
+    std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
 {
     constexpr std::uint32_t colourMask
         = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;

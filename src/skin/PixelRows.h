@@ -6,14 +6,16 @@
 
 namespace skin {
 
+// Arguments in the order of visuals/PixelAccess.h: target, then source.
+
 // Copies `pixels` red-first pixels from `source` onto blue-first `target`,
 // only where the source alpha is 255; the target's fourth byte is kept.
 // True when a target pixel changed. The rows must not overlap. Any thread, on
 // buffers it owns.
-bool drawOpaqueRow(const std::uint8_t* source, std::uint8_t* target, std::size_t pixels);
+bool drawOpaqueRow(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels);
 
 // Copies colour bytes 0..2 of each of `pixels` pixels and writes 0 to byte 3.
 // The rows must not overlap. Any thread, on buffers it owns.
-void copyColourClearFourth(const std::uint8_t* source, std::uint8_t* target, std::size_t pixels);
+void copyColourClearFourth(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels);
 
 } // namespace skin

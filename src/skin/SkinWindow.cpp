@@ -109,7 +109,7 @@ void SkinWindow::convertSkinToBackBuffer()
         const auto pixels = static_cast<std::size_t>(changed.right - changed.left);
         for (int row = changed.top; row < changed.bottom; ++row) {
             const std::size_t offset = static_cast<std::size_t>(row) * rowBytes + columnByte;
-            copyColourClearFourth(skinPixels + offset, backBuffer.bits + offset, pixels);
+            copyColourClearFourth(backBuffer.bits + offset, skinPixels + offset, pixels);
         }
     }
 }

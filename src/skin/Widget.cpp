@@ -155,7 +155,7 @@ void Widget::draw(SkinWindow& window, resources::Pixmap picture, const platform:
             + (static_cast<std::size_t>(row) * static_cast<std::size_t>(window.width)
                   + static_cast<std::size_t>(x0))
                 * bytesPerPixel;
-        if (drawOpaqueRow(source, target, static_cast<std::size_t>(x1 - x0))) {
+        if (drawOpaqueRow(target, source, static_cast<std::size_t>(x1 - x0))) {
             firstChanged = std::min(firstChanged, row);
             lastChanged = row;
         }

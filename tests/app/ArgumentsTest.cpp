@@ -75,7 +75,7 @@ TEST(Arguments, EachCommandLineEndsAsItShould)
     }
 }
 
-enum class Disk { None, Good, Bad };
+enum class Disk { none, good, bad };
 
 struct SearchCase {
     const char* name;
@@ -99,27 +99,27 @@ TEST(Arguments, WithoutAPathTheDiskIsSearchedForInOrder)
     const std::vector<std::string> relativeDirs { "XDG_DATA_DIRS=dir-a:dir-b" };
     using enum Disk;
     const SearchCase cases[] = {
-        { "nowhere", None, None, None, None, dirs, 1, missing("data.bin") },
-        { "current folder first", Bad, Good, Good, Good, dirs, 255, "" },
-        { "data home before data dirs", None, Bad, Good, Good, dirs, 255, "" },
-        { "data dirs in order", None, None, Bad, Good, dirs, 255, "" },
-        { "second data dir", None, None, None, Good, dirs, 1, reachedWindow },
-        { "data home", None, Good, None, None, dirs, 1, reachedWindow },
-        { "data home defaults to ~/.local/share", None, None, None, None, defaultHome, 1, reachedWindow },
-        { "relative data dirs are ignored", None, None, Good, Good, relativeDirs, 1, missing("data.bin") },
+        { "nowhere", none, none, none, none, dirs, 1, missing("data.bin") },
+        { "current folder first", bad, good, good, good, dirs, 255, "" },
+        { "data home before data dirs", none, bad, good, good, dirs, 255, "" },
+        { "data dirs in order", none, none, bad, good, dirs, 255, "" },
+        { "second data dir", none, none, none, good, dirs, 1, reachedWindow },
+        { "data home", none, good, none, none, dirs, 1, reachedWindow },
+        { "data home defaults to ~/.local/share", none, none, none, none, defaultHome, 1, reachedWindow },
+        { "relative data dirs are ignored", none, none, good, good, relativeDirs, 1, missing("data.bin") },
     };
     for (const SearchCase& c : cases) {
         const fs::path folder = programrun::freshFolder(std::string("search-") + c.name);
         const auto place = [&](Disk disk, const fs::path& path) {
-            if (disk != None)
-                programrun::writeBytes(path, disk == Good ? goodDisk() : badDisk());
+            if (disk != none)
+                programrun::writeBytes(path, disk == good ? goodDisk() : badDisk());
         };
         place(c.current, folder / "data.bin");
         place(c.dataHome, folder / "data-home" / "musicdisk" / "data.bin");
         place(c.firstDir, folder / "dir-a" / "musicdisk" / "data.bin");
         place(c.secondDir, folder / "dir-b" / "musicdisk" / "data.bin");
         if (c.environment == defaultHome)
-            place(Good, folder / "home" / ".local" / "share" / "musicdisk" / "data.bin");
+            place(good, folder / "home" / ".local" / "share" / "musicdisk" / "data.bin");
         std::vector<std::string> environment = c.environment;
         for (std::string& setting : environment) {
             for (std::size_t at = setting.find('@'); at != std::string::npos; at = setting.find('@'))

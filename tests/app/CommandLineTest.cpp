@@ -18,21 +18,21 @@ TEST(CommandLine, EachArgumentListGivesItsAction)
 {
     using enum app::CommandAction;
     const LineCase cases[] = {
-        { {}, Play, std::nullopt },
-        { { "my.bin" }, Play, "my.bin" },
-        { { "/disks/my.bin" }, Play, "/disks/my.bin" },
-        { { "-" }, Play, "-" },
-        { { "--", "-odd.bin" }, Play, "-odd.bin" },
-        { { "--", "--help" }, Play, "--help" },
-        { { "--help" }, ShowHelp, std::nullopt },
-        { { "-h" }, ShowHelp, std::nullopt },
-        { { "my.bin", "--help" }, ShowHelp, std::nullopt },
-        { { "--version" }, ShowVersion, std::nullopt },
-        { { "--verbose" }, Refuse, std::nullopt },
-        { { "-x" }, Refuse, std::nullopt },
-        { { "a.bin", "b.bin" }, Refuse, std::nullopt },
-        { { "--", "a.bin", "b.bin" }, Refuse, std::nullopt },
-        { { "" }, Refuse, std::nullopt },
+        { {}, play, std::nullopt },
+        { { "my.bin" }, play, "my.bin" },
+        { { "/disks/my.bin" }, play, "/disks/my.bin" },
+        { { "-" }, play, "-" },
+        { { "--", "-odd.bin" }, play, "-odd.bin" },
+        { { "--", "--help" }, play, "--help" },
+        { { "--help" }, showHelp, std::nullopt },
+        { { "-h" }, showHelp, std::nullopt },
+        { { "my.bin", "--help" }, showHelp, std::nullopt },
+        { { "--version" }, showVersion, std::nullopt },
+        { { "--verbose" }, refuse, std::nullopt },
+        { { "-x" }, refuse, std::nullopt },
+        { { "a.bin", "b.bin" }, refuse, std::nullopt },
+        { { "--", "a.bin", "b.bin" }, refuse, std::nullopt },
+        { { "" }, refuse, std::nullopt },
     };
     for (const LineCase& c : cases) {
         const app::CommandLine line = app::parseCommandLine(c.arguments);
@@ -41,7 +41,7 @@ TEST(CommandLine, EachArgumentListGivesItsAction)
             shown += "[" + argument + "]";
         EXPECT_EQ(line.action, c.action) << shown;
         EXPECT_EQ(line.diskPath, c.diskPath) << shown;
-        if (line.action == Refuse) {
+        if (line.action == refuse) {
             EXPECT_TRUE(line.error.starts_with("musicdisk: ")) << shown << line.error;
             EXPECT_EQ(line.error.find('\n'), std::string::npos) << shown << line.error;
         }

@@ -66,8 +66,8 @@ namespace {
     // Opens the disk as the state's archive, with the test's skin.
     void openDisk(TestApp& app, const std::set<std::string>& missing)
     {
-        ASSERT_EQ(app.state.archive.openBytes(layoutDisk(missing), resources::ArchiveMode::Plain),
-            resources::ArchiveOpenResult::Opened);
+        ASSERT_EQ(app.state.archive.openBytes(layoutDisk(missing), resources::ArchiveMode::plain),
+            resources::ArchiveOpenResult::opened);
         app.state.skinPixmap = app.skin.data();
     }
 

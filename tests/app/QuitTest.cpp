@@ -16,8 +16,8 @@ namespace {
     TEST_F(QuitTest, LeavesHiddenModeClosesTheArchiveAndEndsWithStatusOne)
     {
         const std::vector<std::uint8_t> disk = resources::buildArchive({ { "x", { 1, 2, 3 } } });
-        ASSERT_EQ(state().archive.openBytes(disk, resources::ArchiveMode::Plain),
-            resources::ArchiveOpenResult::Opened);
+        ASSERT_EQ(state().archive.openBytes(disk, resources::ArchiveMode::plain),
+            resources::ArchiveOpenResult::opened);
         state().hiddenMode = true;
         quitApp(&state(), 0);
         EXPECT_FALSE(state().hiddenMode);

@@ -52,8 +52,8 @@ namespace {
         {
             resources::DataArchive archive;
             std::vector<resources::ArchiveEntry> all;
-            if (archive.open((folder / "my.bin").c_str(), resources::ArchiveMode::Packed)
-                == resources::ArchiveOpenResult::Opened)
+            if (archive.open((folder / "my.bin").c_str(), resources::ArchiveMode::packed)
+                == resources::ArchiveOpenResult::opened)
                 archive.readAllEntries(all);
             return all;
         }

@@ -40,7 +40,7 @@ Bytes tgaPicture(int width, int height, int bitsPerPixel, std::uint8_t shade)
 Bytes tgaPictureFor(const resources::DiskPicture& picture, std::uint8_t shade)
 {
     return tgaPicture(
-        picture.width, picture.height, picture.kind == resources::TgaKind::Bgr24 ? 24 : 32, shade);
+        picture.width, picture.height, picture.kind == resources::TgaKind::bgr24 ? 24 : 32, shade);
 }
 
 Bytes chipTune()
@@ -59,10 +59,10 @@ Bytes chipTune()
 
 Bytes module(std::string_view extension, int transpose)
 {
-    const modwriter::ModuleFormat format = extension == ".it" ? modwriter::ModuleFormat::It
-        : extension == ".s3m"                                 ? modwriter::ModuleFormat::S3m
-        : extension == ".mod"                                 ? modwriter::ModuleFormat::Mod
-                                                              : modwriter::ModuleFormat::Xm;
+    const modwriter::ModuleFormat format = extension == ".it" ? modwriter::ModuleFormat::it
+        : extension == ".s3m"                                 ? modwriter::ModuleFormat::s3m
+        : extension == ".mod"                                 ? modwriter::ModuleFormat::mod
+                                                              : modwriter::ModuleFormat::xm;
     return musictest::makeTestModule(format, transpose);
 }
 

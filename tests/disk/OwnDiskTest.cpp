@@ -31,8 +31,8 @@ namespace {
         {
             archiveBytes = resources::buildArchive(entries);
             disk = app::OwnDisk {};
-            EXPECT_EQ(archive.openBytes(archiveBytes, resources::ArchiveMode::Plain),
-                resources::ArchiveOpenResult::Opened);
+            EXPECT_EQ(archive.openBytes(archiveBytes, resources::ArchiveMode::plain),
+                resources::ArchiveOpenResult::opened);
             return app::readOwnDisk(archive, disk);
         }
 
@@ -57,9 +57,9 @@ namespace {
             = runIn(folder, MKDISK_PATH, { "build", "disk.ini", "my.bin", "--base", "base.bin" });
         ASSERT_EQ(built.status, 0) << built.err;
 
-        ASSERT_EQ(archive.open((folder / "my.bin").c_str(), resources::ArchiveMode::Packed),
-            resources::ArchiveOpenResult::Opened);
-        ASSERT_EQ(app::readOwnDisk(archive, disk), app::OwnDiskRead::Read);
+        ASSERT_EQ(archive.open((folder / "my.bin").c_str(), resources::ArchiveMode::packed),
+            resources::ArchiveOpenResult::opened);
+        ASSERT_EQ(app::readOwnDisk(archive, disk), app::OwnDiskRead::read);
         ASSERT_NE(disk.tunes, nullptr);
         const music::TuneRows rows = disk.tunes->rows();
         ASSERT_EQ(rows.size(), 3u);
@@ -86,7 +86,7 @@ namespace {
 
     TEST_F(OwnDiskRead, WithoutDiskIniNothingChangesAndNothingIsSaid)
     {
-        EXPECT_EQ(read({ { "main.tga", bytesOf("x") }, { "a.xm", bytesOf("y") } }), app::OwnDiskRead::Absent);
+        EXPECT_EQ(read({ { "main.tga", bytesOf("x") }, { "a.xm", bytesOf("y") } }), app::OwnDiskRead::absent);
         EXPECT_EQ(disk.tunes, nullptr);
         EXPECT_FALSE(disk.scrollText.has_value());
         EXPECT_TRUE(boxes.empty());
@@ -97,7 +97,7 @@ namespace {
         const std::string longText(9000, 'a');
         ASSERT_EQ(read({ { "disk.ini", bytesOf("[disk]\nscroll = s\n[tunes]\na.xm = A | B\n") },
                       { "s", bytesOf(longText) } }),
-            app::OwnDiskRead::Read);
+            app::OwnDiskRead::read);
         ASSERT_TRUE(disk.scrollText.has_value());
         EXPECT_EQ(disk.scrollText->size(), 8111u);
         EXPECT_EQ(disk.scrollText->back(), 0);
@@ -122,27 +122,27 @@ namespace {
         const HostileCase cases[] = {
             { "entry names that leave the folder",
                 { { "disk.ini", bytesOf("[tunes]\n../../x.xm = ../.. | a/b\n/etc/passwd = / | .\n") } },
-                app::OwnDiskRead::Read, nullptr, 2 },
-            { "10,000 rows", { { "disk.ini", bytesOf(tenThousand) } }, app::OwnDiskRead::Refused,
+                app::OwnDiskRead::read, nullptr, 2 },
+            { "10,000 rows", { { "disk.ini", bytesOf(tenThousand) } }, app::OwnDiskRead::refused,
                 "line 1001: more than 999 tunes" },
             { "missing module entries play as missing",
-                { { "disk.ini", bytesOf("[tunes]\ngone.xm = A | B\n") } }, app::OwnDiskRead::Read, nullptr,
+                { { "disk.ini", bytesOf("[tunes]\ngone.xm = A | B\n") } }, app::OwnDiskRead::read, nullptr,
                 1 },
             { "missing scroll entry",
                 { { "disk.ini", bytesOf("[disk]\nscroll = gone.txt\n[tunes]\na.xm = A | B\n") } },
-                app::OwnDiskRead::Refused, "line 2: no entry \"gone.txt\" on this disk" },
-            { "binary garbage", { { "disk.ini", garbage } }, app::OwnDiskRead::Refused, "line 1: " },
-            { "zero bytes", { { "disk.ini", Bytes(64, 0) } }, app::OwnDiskRead::Refused,
+                app::OwnDiskRead::refused, "line 2: no entry \"gone.txt\" on this disk" },
+            { "binary garbage", { { "disk.ini", garbage } }, app::OwnDiskRead::refused, "line 1: " },
+            { "zero bytes", { { "disk.ini", Bytes(64, 0) } }, app::OwnDiskRead::refused,
                 "line 1: a zero byte: this is not a text file" },
-            { "empty entry", { { "disk.ini", {} } }, app::OwnDiskRead::Refused,
+            { "empty entry", { { "disk.ini", {} } }, app::OwnDiskRead::refused,
                 "no tunes: a disk needs 1 to 999 rows under [tunes]" },
             { "unknown flag", { { "disk.ini", bytesOf("[tunes]\na.xm = A | B\nb.xm = C | D | loud\n") } },
-                app::OwnDiskRead::Refused, "line 3: unknown flag \"loud\" (known: mono)" },
+                app::OwnDiskRead::refused, "line 3: unknown flag \"loud\" (known: mono)" },
             { "a line too long", { { "disk.ini", bytesOf("[tunes]\na.xm = A | " + std::string(2000, 'b')) } },
-                app::OwnDiskRead::Refused, "line 2: line longer than 1024 bytes" },
+                app::OwnDiskRead::refused, "line 2: line longer than 1024 bytes" },
             { "a source manifest's setting",
                 { { "disk.ini", bytesOf("[disk]\nchiptune = x.thx\n[tunes]\na.xm = A | B\n") } },
-                app::OwnDiskRead::Refused,
+                app::OwnDiskRead::refused,
                 "line 2: chiptune belongs in mkdisk's manifest; a disk holds it under its own entry name" },
         };
         for (const HostileCase& c : cases) {

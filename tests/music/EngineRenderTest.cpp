@@ -51,7 +51,7 @@ namespace {
     }
 
     const ModuleFormat allFormats[]
-        = { ModuleFormat::Mod, ModuleFormat::S3m, ModuleFormat::Xm, ModuleFormat::It };
+        = { ModuleFormat::mod, ModuleFormat::s3m, ModuleFormat::xm, ModuleFormat::it };
 
     TEST(EngineRender, PlaysEachOfTheFourFormats)
     {
@@ -69,9 +69,9 @@ namespace {
 
     TEST(EngineRender, RefusesWhatIsNotAModule)
     {
-        auto truncatedXm = musictest::makeTestModule(ModuleFormat::Xm);
+        auto truncatedXm = musictest::makeTestModule(ModuleFormat::xm);
         truncatedXm.resize(40);
-        auto brokenIt = musictest::makeTestModule(ModuleFormat::It);
+        auto brokenIt = musictest::makeTestModule(ModuleFormat::it);
         brokenIt[0] = 'X';
         const std::string text = "farlo / dwo dances in tanga at nights!\nnot a module at all";
         const std::vector<std::vector<std::uint8_t>> inputs = {
@@ -117,7 +117,7 @@ namespace {
     TEST(EngineRender, PlayWithResetStartsAgainFromTheBeginning)
     {
         ModuleEngine engine(rate);
-        const auto handle = startPlaying(engine, ModuleFormat::Xm, loopFlags, 35);
+        const auto handle = startPlaying(engine, ModuleFormat::xm, loopFlags, 35);
         const Frames first = renderFrames(engine, rate);
         renderFrames(engine, rate / 3);
         engine.stop();
@@ -132,7 +132,7 @@ namespace {
     TEST(EngineRender, PlayWithResetStartsFromTheBeginningWhateverCameBefore)
     {
         ModuleEngine reference(rate);
-        startPlaying(reference, ModuleFormat::It, loopFlags, 35);
+        startPlaying(reference, ModuleFormat::it, loopFlags, 35);
         const Frames first = renderFrames(reference, rate);
 
         struct Case {
@@ -153,7 +153,7 @@ namespace {
         };
         for (const Case& c : cases) {
             ModuleEngine engine(rate);
-            const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::It), loopFlags);
+            const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::it), loopFlags);
             engine.start();
             engine.setPanSeparation(handle, 35);
             c.before(engine, handle);
@@ -165,7 +165,7 @@ namespace {
     TEST(EngineRender, StoppingFadesToSilenceWithoutAJump)
     {
         ModuleEngine engine(rate);
-        const auto handle = startPlaying(engine, ModuleFormat::Mod, loopFlags);
+        const auto handle = startPlaying(engine, ModuleFormat::mod, loopFlags);
         // Stop at a moment when the output is far from zero.
         Frames before;
         do
@@ -187,7 +187,7 @@ namespace {
     {
         ModuleEngine engine(rate);
         // The pattern lasts about four seconds.
-        const auto handle = startPlaying(engine, ModuleFormat::S3m, BASS_MUSIC_RAMPS);
+        const auto handle = startPlaying(engine, ModuleFormat::s3m, BASS_MUSIC_RAMPS);
         EXPECT_TRUE(hasSound(renderFrames(engine, rate)));
         renderFrames(engine, rate * 8);
         EXPECT_FALSE(hasSound(renderFrames(engine, rate)));
@@ -197,7 +197,7 @@ namespace {
     TEST(EngineRender, LevelIsThePeakOfTheLastTwentyMilliseconds)
     {
         ModuleEngine engine(rate);
-        const auto handle = startPlaying(engine, ModuleFormat::It, loopFlags, 50);
+        const auto handle = startPlaying(engine, ModuleFormat::it, loopFlags, 50);
         const std::size_t window = rate * ModuleEngine::levelWindowMilliseconds / 1000;
         for (int step = 0; step < 50; ++step) {
             const Frames frames = renderFrames(engine, window);

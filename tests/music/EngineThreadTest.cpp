@@ -39,7 +39,7 @@ namespace {
         ModuleEngine engine(rate);
         auto ownedSink = std::make_unique<musictest::FakeSink>();
         musictest::FakeSink& sink = *ownedSink;
-        const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::Xm), loopFlags);
+        const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::xm), loopFlags);
         engine.startOutputThread(std::move(ownedSink));
         engine.start();
         engine.play(handle, 0, 0, loopFlags, true);
@@ -104,7 +104,7 @@ namespace {
     {
         ASSERT_NE(library.BASS_Init(-1, 44100, 16, 0), 0);
         EXPECT_EQ(library.BASS_Init(-1, 44100, 16, 0), 0) << "already initialised";
-        const auto module = musictest::makeTestModule(ModuleFormat::Mod);
+        const auto module = musictest::makeTestModule(ModuleFormat::mod);
         const HMUSIC handle
             = library.BASS_MusicLoad(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), 6);
         ASSERT_NE(handle, 0u);
@@ -137,7 +137,7 @@ namespace {
     TEST_F(LibraryCapture, MonoFlagGivesIdenticalChannels)
     {
         ASSERT_NE(library.BASS_Init(-1, 44100, 16, 0), 0);
-        const auto module = musictest::makeTestModule(ModuleFormat::Xm);
+        const auto module = musictest::makeTestModule(ModuleFormat::xm);
         const std::uint32_t flags = 6 | BASS_MUSIC_MONO;
         const HMUSIC handle
             = library.BASS_MusicLoad(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), flags);
@@ -157,7 +157,7 @@ namespace {
 
     TEST_F(LibraryCapture, LoadChecksItsArguments)
     {
-        const auto module = musictest::makeTestModule(ModuleFormat::It);
+        const auto module = musictest::makeTestModule(ModuleFormat::it);
         const auto length = static_cast<std::uint32_t>(module.size());
         EXPECT_EQ(library.BASS_MusicLoad(1, module.data(), 0, length, 6), 0u) << "before BASS_Init";
         ASSERT_NE(library.BASS_Init(-1, 44100, 16, 0), 0);
@@ -183,7 +183,7 @@ namespace {
         EXPECT_EQ(&shared, &soundLibrary());
         ASSERT_NE(BASS_Init(-1, 44100, 16, 0), 0);
         EXPECT_EQ(shared.BASS_Init(-1, 44100, 16, 0), 0) << "already initialised";
-        const auto module = musictest::makeTestModule(ModuleFormat::Mod);
+        const auto module = musictest::makeTestModule(ModuleFormat::mod);
         const HMUSIC handle
             = BASS_MusicLoad(1, module.data(), 0, static_cast<std::uint32_t>(module.size()), 6);
         ASSERT_NE(handle, 0u);

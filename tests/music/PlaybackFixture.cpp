@@ -23,7 +23,7 @@ void PlaybackFixture::TearDown()
 void PlaybackFixture::openDisk(const std::set<int>& missingRows)
 {
     const auto bytes = makeTuneArchive(missingRows);
-    ASSERT_EQ(archive.openBytes(bytes, resources::ArchiveMode::Plain), resources::ArchiveOpenResult::Opened);
+    ASSERT_EQ(archive.openBytes(bytes, resources::ArchiveMode::plain), resources::ArchiveOpenResult::opened);
 }
 
 } // namespace musictest

@@ -40,9 +40,9 @@ void exercise(resources::DataArchive& archive)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const std::uint8_t> bytes(data, size);
-    for (const auto mode : { resources::ArchiveMode::Packed, resources::ArchiveMode::Plain }) {
+    for (const auto mode : { resources::ArchiveMode::packed, resources::ArchiveMode::plain }) {
         resources::DataArchive archive;
-        if (archive.openBytes(bytes, mode) == resources::ArchiveOpenResult::Opened)
+        if (archive.openBytes(bytes, mode) == resources::ArchiveOpenResult::opened)
             exercise(archive);
     }
     return 0;

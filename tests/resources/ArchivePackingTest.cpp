@@ -50,15 +50,15 @@ TEST(PackedArchive, RoundTripsThroughFileAndMemory)
     EXPECT_NE(packed[8], 0x78);
 
     Bytes unpacked;
-    ASSERT_EQ(resources::unpackArchive(packed, unpacked), UnpackResult::Unpacked);
+    ASSERT_EQ(resources::unpackArchive(packed, unpacked), UnpackResult::unpacked);
     EXPECT_EQ(unpacked, archive);
 
     const char* path = "packed-round-trip.bin";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(packed.data()), packed.size());
     DataArchive fromFile;
-    ASSERT_EQ(fromFile.open(path, ArchiveMode::Packed), ArchiveOpenResult::Opened);
+    ASSERT_EQ(fromFile.open(path, ArchiveMode::packed), ArchiveOpenResult::opened);
     DataArchive fromMemory;
-    ASSERT_EQ(fromMemory.openBytes(packed, ArchiveMode::Packed), ArchiveOpenResult::Opened);
+    ASSERT_EQ(fromMemory.openBytes(packed, ArchiveMode::packed), ArchiveOpenResult::opened);
     for (const auto& entry : entries) {
         EXPECT_EQ(fromFile.readEntry(entry.name), entry.data) << entry.name;
         EXPECT_EQ(fromMemory.readEntry(entry.name), entry.data) << entry.name;
@@ -88,7 +88,7 @@ TEST(PackedArchive, UnpacksInPiecesOfBoundedSize)
             unpacked.insert(unpacked.end(), bytes.begin(), bytes.end());
             return true;
         });
-    ASSERT_EQ(result, UnpackResult::Unpacked);
+    ASSERT_EQ(result, UnpackResult::unpacked);
     EXPECT_EQ(unpacked, archive);
     EXPECT_LE(largestAsked, resources::unpackChunkBytes);
     EXPECT_LE(largestGiven, resources::unpackChunkBytes);
@@ -97,7 +97,7 @@ TEST(PackedArchive, UnpacksInPiecesOfBoundedSize)
     int pieces = 0;
     EXPECT_EQ(resources::unpackArchiveStream(resources::packedBytesSource(packed),
                   [&](std::span<const std::uint8_t>) { return ++pieces < 3; }),
-        UnpackResult::NotStored);
+        UnpackResult::notStored);
     EXPECT_EQ(pieces, 3);
 }
 
@@ -125,13 +125,13 @@ TEST(PackedArchive, PlainModeTakesTheFileAsTheArchive)
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), archive.size());
     DataArchive plain;
-    ASSERT_EQ(plain.open(path, ArchiveMode::Plain), ArchiveOpenResult::Opened);
+    ASSERT_EQ(plain.open(path, ArchiveMode::plain), ArchiveOpenResult::opened);
     EXPECT_EQ(plain.readEntry("a"), bytesOf("plain"));
     plain.close();
     // The same file read as packed is refused like a wrong magic line.
     DataArchive packed;
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(packed.open(path, ArchiveMode::Packed), ArchiveOpenResult::WrongMagic);
+    EXPECT_EQ(packed.open(path, ArchiveMode::packed), ArchiveOpenResult::wrongMagic);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Farlo dansar visst i tanga!\n");
     std::remove(path);
 }
@@ -146,22 +146,22 @@ TEST(PackedArchive, DamagedFilesAreRefusedLikeAWrongMagicLine)
 {
     const Bytes archive = fixtures::archiveOf({ { "data", randomBytes(3000, 3) } });
     const DamageCase cases[] = {
-        { "header only half there", [](Bytes& p) { p.resize(5); }, UnpackResult::MissingHeader },
-        { "stream cut short", [](Bytes& p) { p.resize(p.size() - 10); }, UnpackResult::StreamTruncated },
+        { "header only half there", [](Bytes& p) { p.resize(5); }, UnpackResult::missingHeader },
+        { "stream cut short", [](Bytes& p) { p.resize(p.size() - 10); }, UnpackResult::streamTruncated },
         { "packed length beyond the file", [](Bytes& p) { putLe32(p, 0, resources::readLe32(p.data()) + 1); },
-            UnpackResult::StreamTruncated },
-        { "stream byte flipped", [](Bytes& p) { p[p.size() / 2] ^= 0x55; }, UnpackResult::BadStream },
-        { "checksum damaged", [](Bytes& p) { p.back() ^= 1; }, UnpackResult::BadStream },
+            UnpackResult::streamTruncated },
+        { "stream byte flipped", [](Bytes& p) { p[p.size() / 2] ^= 0x55; }, UnpackResult::badStream },
+        { "checksum damaged", [](Bytes& p) { p.back() ^= 1; }, UnpackResult::badStream },
         { "unpacked length larger than the stream gives", [](Bytes& p) { putLe32(p, 4, 3500); },
-            UnpackResult::BadStream },
+            UnpackResult::badStream },
         { "unpacked length smaller than the stream gives", [](Bytes& p) { putLe32(p, 4, 100); },
-            UnpackResult::BadStream },
+            UnpackResult::badStream },
         { "unpacked length beyond the cap", [](Bytes& p) { putLe32(p, 4, resources::maxArchiveBytes + 1); },
-            UnpackResult::DeclaredTooLarge },
+            UnpackResult::declaredTooLarge },
         { "packed length beyond the cap", [](Bytes& p) { putLe32(p, 0, 0xFFFFFFFF); },
-            UnpackResult::DeclaredTooLarge },
+            UnpackResult::declaredTooLarge },
         { "stream not scrambled", [](Bytes& p) { resources::scrambleArchiveStream(std::span(p).subspan(8)); },
-            UnpackResult::BadStream },
+            UnpackResult::badStream },
     };
     for (const DamageCase& c : cases) {
         Bytes packed = resources::packArchive(archive);
@@ -170,14 +170,14 @@ TEST(PackedArchive, DamagedFilesAreRefusedLikeAWrongMagicLine)
         EXPECT_EQ(resources::unpackArchive(packed, unpacked), c.expected) << c.what;
         DataArchive opened;
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(opened.openBytes(packed, ArchiveMode::Packed), ArchiveOpenResult::WrongMagic) << c.what;
+        EXPECT_EQ(opened.openBytes(packed, ArchiveMode::packed), ArchiveOpenResult::wrongMagic) << c.what;
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Farlo dansar visst i tanga!\n") << c.what;
 
         const char* path = "damaged.bin";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(packed.data()), packed.size());
         ::testing::internal::CaptureStdout();
-        EXPECT_EQ(opened.open(path, ArchiveMode::Packed), ArchiveOpenResult::WrongMagic) << c.what;
+        EXPECT_EQ(opened.open(path, ArchiveMode::packed), ArchiveOpenResult::wrongMagic) << c.what;
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Farlo dansar visst i tanga!\n") << c.what;
         std::remove(path);
     }
@@ -189,8 +189,8 @@ TEST(PackedArchive, PackedArchiveWithWrongMagicIsRefused)
     archive[0] = 'F';
     DataArchive opened;
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(opened.openBytes(resources::packArchive(archive), ArchiveMode::Packed),
-        ArchiveOpenResult::WrongMagic);
+    EXPECT_EQ(opened.openBytes(resources::packArchive(archive), ArchiveMode::packed),
+        ArchiveOpenResult::wrongMagic);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Farlo dansar visst i tanga!\n");
 }
 

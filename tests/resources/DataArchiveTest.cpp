@@ -50,7 +50,7 @@ class OpenedArchive : public ::testing::Test {
 protected:
     void open(const Bytes& bytes)
     {
-        ASSERT_EQ(archive.openBytes(bytes, ArchiveMode::Plain), ArchiveOpenResult::Opened);
+        ASSERT_EQ(archive.openBytes(bytes, ArchiveMode::plain), ArchiveOpenResult::opened);
     }
     std::optional<Bytes> read(std::string_view name) { return archive.readEntry(name); }
     DataArchive archive;
@@ -157,7 +157,7 @@ TEST_F(OpenedArchive, NameLengthLimitAndTerminators)
 
     archive.rewindToEntries();
     std::string name;
-    ASSERT_EQ(archive.readEntryName(name), resources::EntryNameRead::Name);
+    ASSERT_EQ(archive.readEntryName(name), resources::EntryNameRead::name);
     EXPECT_EQ(name, longest);
 }
 
@@ -212,14 +212,14 @@ TEST(ArchiveMagic, OnlyTheExactLinePasses)
     for (const MagicCase& c : cases) {
         DataArchive archive;
         ::testing::internal::CaptureStdout();
-        const ArchiveOpenResult result = archive.openBytes(c.bytes, ArchiveMode::Plain);
+        const ArchiveOpenResult result = archive.openBytes(c.bytes, ArchiveMode::plain);
         const std::string printed = ::testing::internal::GetCapturedStdout();
         if (c.accepted) {
-            EXPECT_EQ(result, ArchiveOpenResult::Opened) << c.what;
+            EXPECT_EQ(result, ArchiveOpenResult::opened) << c.what;
             EXPECT_EQ(printed, "") << c.what;
             EXPECT_TRUE(archive.isOpen()) << c.what;
         } else {
-            EXPECT_EQ(result, ArchiveOpenResult::WrongMagic) << c.what;
+            EXPECT_EQ(result, ArchiveOpenResult::wrongMagic) << c.what;
             EXPECT_EQ(printed, "Farlo dansar visst i tanga!\n") << c.what;
             EXPECT_FALSE(archive.isOpen()) << c.what;
         }
@@ -229,8 +229,8 @@ TEST(ArchiveMagic, OnlyTheExactLinePasses)
 TEST(ArchiveOpen, MissingFileCannotBeOpened)
 {
     DataArchive archive;
-    EXPECT_EQ(archive.open("no-such-dir/data.bin", ArchiveMode::Packed), ArchiveOpenResult::CannotOpen);
-    EXPECT_EQ(archive.open("no-such-dir/data.bin", ArchiveMode::Plain), ArchiveOpenResult::CannotOpen);
+    EXPECT_EQ(archive.open("no-such-dir/data.bin", ArchiveMode::packed), ArchiveOpenResult::cannotOpen);
+    EXPECT_EQ(archive.open("no-such-dir/data.bin", ArchiveMode::plain), ArchiveOpenResult::cannotOpen);
     EXPECT_FALSE(archive.isOpen());
     EXPECT_EQ(archive.readEntry("x"), std::nullopt);
 }

@@ -26,8 +26,8 @@ class PictureArchive : public ::testing::Test {
 protected:
     void use(const std::vector<resources::ArchiveEntry>& entries)
     {
-        ASSERT_EQ(archive.openBytes(fixtures::archiveOf(entries), resources::ArchiveMode::Plain),
-            resources::ArchiveOpenResult::Opened);
+        ASSERT_EQ(archive.openBytes(fixtures::archiveOf(entries), resources::ArchiveMode::plain),
+            resources::ArchiveOpenResult::opened);
     }
 
     // Loads with the reader from the archive while capturing its message boxes.
@@ -141,8 +141,8 @@ TEST(HoverAlpha, PixelDifferingOnlyInAlphaIsTakenUnchanged)
     resources::DataArchive archive;
     Bytes normal = tgaFile({ 1, 2, 3 });
     ASSERT_EQ(archive.openBytes(
-                  fixtures::archiveOf({ { "a", normal }, { "b", normal } }), resources::ArchiveMode::Plain),
-        resources::ArchiveOpenResult::Opened);
+                  fixtures::archiveOf({ { "a", normal }, { "b", normal } }), resources::ArchiveMode::plain),
+        resources::ArchiveOpenResult::opened);
     const resources::ImageSet set = resources::makeImageSet(archive, "a", "b", 1, 1);
     EXPECT_EQ(pixelsOf(set.hover, 1), (Bytes { 3, 2, 1, 255 }));
     for (Pixmap pixmap : { set.normal, set.pressed, set.hover })

@@ -36,10 +36,10 @@ TEST(PixelRows, DrawOpaqueRowSwapsOnlyFullyOpaquePixelsAndKeepsTheFourthByte)
             expected[pixel * 4 + 2] = picture[pixel * 4 + 0];
         }
         const bool differed = target != expected;
-        EXPECT_EQ(skin::drawOpaqueRow(picture.data(), target.data(), pixels), differed)
+        EXPECT_EQ(skin::drawOpaqueRow(target.data(), picture.data(), pixels), differed)
             << pixels << " pixels";
         EXPECT_EQ(target, expected) << pixels << " pixels";
-        EXPECT_FALSE(skin::drawOpaqueRow(picture.data(), target.data(), pixels)) << "drawn again, " << pixels;
+        EXPECT_FALSE(skin::drawOpaqueRow(target.data(), picture.data(), pixels)) << "drawn again, " << pixels;
         if (pixels == 0)
             continue;
         // One colour byte of the last opaque pixel differs: the tail of the loop reports it.
@@ -49,10 +49,10 @@ TEST(PixelRows, DrawOpaqueRowSwapsOnlyFullyOpaquePixelsAndKeepsTheFourthByte)
         if (picture[last * 4 + 3] != 255)
             continue;
         target[last * 4 + 1] ^= 1;
-        EXPECT_TRUE(skin::drawOpaqueRow(picture.data(), target.data(), pixels)) << pixels << " pixels";
+        EXPECT_TRUE(skin::drawOpaqueRow(target.data(), picture.data(), pixels)) << pixels << " pixels";
         // The fourth byte is the skin's and never counts as a change.
         target[last * 4 + 3] ^= 1;
-        EXPECT_FALSE(skin::drawOpaqueRow(picture.data(), target.data(), pixels)) << pixels << " pixels";
+        EXPECT_FALSE(skin::drawOpaqueRow(target.data(), picture.data(), pixels)) << pixels << " pixels";
     }
 }
 
@@ -64,7 +64,7 @@ TEST(PixelRows, CopyColourClearFourthCopiesThreeBytesAndZeroesTheFourth)
         auto expected = source;
         for (std::size_t pixel = 0; pixel < pixels; ++pixel)
             expected[pixel * 4 + 3] = 0;
-        skin::copyColourClearFourth(source.data(), target.data(), pixels);
+        skin::copyColourClearFourth(target.data(), source.data(), pixels);
         EXPECT_EQ(target, expected) << pixels << " pixels";
     }
 }

@@ -44,7 +44,7 @@ std::vector<std::uint8_t> makeTestModule(modwriter::ModuleFormat format, int tra
         cell.note = notes[channel] + transpose;
         cell.instrument = 1;
         // Formats without channel panning (XM) get it from the notes.
-        cell.effect = modwriter::Effect::SetPanning;
+        cell.effect = modwriter::Effect::setPanning;
         cell.parameter = static_cast<std::uint8_t>(song.channelPanning[static_cast<std::size_t>(channel)]);
     }
     song.patterns.push_back(pattern);

@@ -52,7 +52,7 @@ namespace {
             add("back.tga", solidTga(panelWidth, panelHeight, 3, 60, 70, 80));
             disk = resources::buildArchive(entries);
             ASSERT_EQ(
-                archive.openBytes(disk, resources::ArchiveMode::Plain), resources::ArchiveOpenResult::Opened);
+                archive.openBytes(disk, resources::ArchiveMode::plain), resources::ArchiveOpenResult::opened);
             platform::setMessageBoxPresenter(
                 [this](std::string_view text, std::string_view caption) { captions.emplace_back(caption); });
         }

@@ -124,8 +124,8 @@ namespace {
                         + (given_ ? "" : "; give one with --base DISK"));
                 return;
             }
-            if (archive_.openBytes(bytes_, resources::ArchiveMode::Plain)
-                != resources::ArchiveOpenResult::Opened)
+            if (archive_.openBytes(bytes_, resources::ArchiveMode::plain)
+                != resources::ArchiveOpenResult::opened)
                 report_.error(0, path_ + ": cannot open the base disk");
         }
 

@@ -86,14 +86,14 @@ int packCommand(const std::vector<std::string>& arguments)
     std::vector<resources::ArchiveEntry> entries;
     std::uint64_t totalBytes = 0;
     for (std::size_t i = 1; i < positional.size(); ++i) {
-        const std::string& spec = positional[i];
-        const std::size_t equals = spec.find('=');
+        const std::string& argument = positional[i];
+        const std::size_t equals = argument.find('=');
         resources::ArchiveEntry entry;
-        const std::string path = equals == std::string::npos ? spec : spec.substr(equals + 1);
-        entry.name = equals == std::string::npos ? std::filesystem::path(spec).filename().string()
-                                                 : spec.substr(0, equals);
+        const std::string path = equals == std::string::npos ? argument : argument.substr(equals + 1);
+        entry.name = equals == std::string::npos ? std::filesystem::path(argument).filename().string()
+                                                 : argument.substr(0, equals);
         if (const std::string problem = entryNameProblem(entry.name); !problem.empty())
-            return fail(problem + " (from \"" + spec + "\")");
+            return fail(problem + " (from \"" + argument + "\")");
         if (!readWholeFile(path, entry.data, error))
             return fail(error);
         if (entry.data.size() > resources::maxEntrySize)

@@ -40,7 +40,7 @@ bool readDisk(const std::string& path, std::vector<std::uint8_t>& archive, std::
         return true;
     }
     const resources::UnpackResult result = resources::unpackArchive(file, archive);
-    if (result != resources::UnpackResult::Unpacked) {
+    if (result != resources::UnpackResult::unpacked) {
         error = path + ": not a disk: " + std::string(resources::describeUnpackResult(result));
         return false;
     }
@@ -58,12 +58,12 @@ bool readDiskEntries(
     if (!readDisk(path, archiveBytes, error))
         return false;
     resources::DataArchive archive;
-    if (archive.openBytes(archiveBytes, resources::ArchiveMode::Plain)
-        != resources::ArchiveOpenResult::Opened) {
+    if (archive.openBytes(archiveBytes, resources::ArchiveMode::plain)
+        != resources::ArchiveOpenResult::opened) {
         error = path + ": cannot open the archive (no temporary file?)";
         return false;
     }
-    if (archive.readAllEntries(entries) == resources::EntryWalk::Truncated) {
+    if (archive.readAllEntries(entries) == resources::EntryWalk::truncated) {
         error = path + ": damaged: entry " + std::to_string(entries.size() + 1) + " runs past the end";
         return false;
     }

@@ -13,16 +13,16 @@ int main(int argc, char** argv)
 {
     const app::CommandLine line = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.action) {
-    case app::CommandAction::ShowHelp:
+    case app::CommandAction::showHelp:
         std::fputs(app::usageText().c_str(), stdout);
         return 0;
-    case app::CommandAction::ShowVersion:
+    case app::CommandAction::showVersion:
         std::fputs(app::versionText().c_str(), stdout);
         return 0;
-    case app::CommandAction::Refuse:
+    case app::CommandAction::refuse:
         std::fprintf(stderr, "%s\n", line.error.c_str());
         return app::exitBadArguments;
-    case app::CommandAction::Play:
+    case app::CommandAction::play:
         break;
     }
     platform::installX11MessageBox();

@@ -44,13 +44,13 @@ AudioChoice parseAudioChoice(const char* value)
         return {};
     const std::string_view text(value);
     if (text == "alsa")
-        return { AudioBackend::Alsa, {} };
+        return { AudioBackend::alsa, {} };
     if (text == "null")
-        return { AudioBackend::Null, {} };
+        return { AudioBackend::null, {} };
     if (text.starts_with(wavPrefixMark) && text.size() > wavPrefixMark.size())
-        return { AudioBackend::Wav, std::string(text.substr(wavPrefixMark.size())) };
+        return { AudioBackend::wav, std::string(text.substr(wavPrefixMark.size())) };
     if (text.starts_with(alsaAndWavPrefixMark) && text.size() > alsaAndWavPrefixMark.size())
-        return { AudioBackend::AlsaAndWav, std::string(text.substr(alsaAndWavPrefixMark.size())) };
+        return { AudioBackend::alsaAndWav, std::string(text.substr(alsaAndWavPrefixMark.size())) };
     std::fprintf(stderr, "audio: unknown MUSICDISK_AUDIO value \"%s\"; using the default device\n", value);
     return {};
 }
@@ -63,15 +63,15 @@ std::unique_ptr<AudioSink> openAudioSink(
     wavPath += streamName;
     wavPath += ".wav";
     switch (choice.backend) {
-    case AudioBackend::Null:
+    case AudioBackend::null:
         return openNull(format);
-    case AudioBackend::Wav: {
+    case AudioBackend::wav: {
         auto sink = std::make_unique<AudioSinkWav>(wavPath);
         if (sink->open(format))
             return sink;
         return openNull(format); // the writer has said why
     }
-    case AudioBackend::AlsaAndWav: {
+    case AudioBackend::alsaAndWav: {
         auto device = openDevice(format);
         if (device == nullptr)
             return nullptr;
@@ -80,7 +80,7 @@ std::unique_ptr<AudioSink> openAudioSink(
             return sink;
         return openNull(format); // the writer has said why
     }
-    case AudioBackend::Alsa:
+    case AudioBackend::alsa:
         break;
     }
     return openDevice(format);

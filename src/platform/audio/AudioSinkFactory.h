@@ -8,14 +8,14 @@
 namespace platform {
 
 enum class AudioBackend {
-    Alsa, // the ALSA default device, falling back to Null
-    Null, // discard, paced in real time
-    Wav, // paced, and captured to PREFIX-<stream>.wav
-    AlsaAndWav, // Alsa (with its fallback), and captured to PREFIX-<stream>.wav
+    alsa, // the ALSA default device, falling back to Null
+    null, // discard, paced in real time
+    wav, // paced, and captured to PREFIX-<stream>.wav
+    alsaAndWav, // Alsa (with its fallback), and captured to PREFIX-<stream>.wav
 };
 
 struct AudioChoice {
-    AudioBackend backend = AudioBackend::Alsa;
+    AudioBackend backend = AudioBackend::alsa;
     std::string wavPrefix; // only for Wav and AlsaAndWav
 };
 

@@ -50,8 +50,8 @@ protected:
     {
         resources::DataArchive archive;
         const std::string path = std::string(MUSICDISK_BINARY_DIR) + "/content/data.bin";
-        if (archive.open(path.c_str(), resources::ArchiveMode::Packed)
-            != resources::ArchiveOpenResult::Opened)
+        if (archive.open(path.c_str(), resources::ArchiveMode::packed)
+            != resources::ArchiveOpenResult::opened)
             return;
         for (const music::TuneEntry& entry : music::tuneTable())
             tunes.push_back(archive.readEntry(entry.fileName).value_or(std::vector<std::uint8_t> {}));
@@ -152,7 +152,7 @@ TEST(Composer, EveryTuneHasItsOwnCharacter)
     int slowest = 1000, fastest = 0;
     for (const music::TuneEntry& entry : music::tuneTable()) {
         const composer::Style style
-            = composer::chooseStyle(entry.fileName, composer::Output::Stereo, composer::Target::Tracker);
+            = composer::chooseStyle(entry.fileName, composer::Output::stereo, composer::Target::tracker);
         characters.insert({ style.tempo, style.key, style.scale.name, static_cast<int>(style.groove) });
         slowest = std::min(slowest, style.tempo);
         fastest = std::max(fastest, style.tempo);

@@ -14,11 +14,11 @@ constexpr double middleCHz = 261.6256;
 
 WriteResult writeItSamples(const Song& song)
 {
-    return writeIt(song, ItMode::Samples);
+    return writeIt(song, ItMode::samples);
 }
 WriteResult writeItInstruments(const Song& song)
 {
-    return writeIt(song, ItMode::Instruments);
+    return writeIt(song, ItMode::instruments);
 }
 
 struct FormatCase {
@@ -135,9 +135,9 @@ TEST_P(ModuleWriterFormats, TimingCommandsShapeTheDuration)
     Song song = fixtureSong(format.cycleLength);
     song.orders = { 0, 1 };
     Pattern& second = song.patterns[1];
-    second.at(0, 2, 4) = Cell { noNote, 0, noVolume, Effect::SetSpeed, 3 };
-    second.at(0, 3, 4) = Cell { noNote, 0, noVolume, Effect::SetTempo, 150 };
-    second.at(31, 3, 4) = Cell { noNote, 0, noVolume, Effect::PatternBreak, 0 };
+    second.at(0, 2, 4) = Cell { noNote, 0, noVolume, Effect::setSpeed, 3 };
+    second.at(0, 3, 4) = Cell { noNote, 0, noVolume, Effect::setTempo, 150 };
+    second.at(31, 3, 4) = Cell { noNote, 0, noVolume, Effect::patternBreak, 0 };
     const auto bytes = written(format, song);
     EXPECT_NEAR(content_music::probeWithOpenmpt(bytes).seconds, 9.28, 0.05);
     EXPECT_NEAR(content_music::probeWithXmp(bytes).seconds, 9.28, 0.05);
@@ -204,40 +204,40 @@ TEST(ModuleWriter, RefusesSongsTheFormatCannotHold)
         void (*spoil)(Song&);
     };
     const RefusalCase cases[] = {
-        { "five channels in a MOD", ModuleFormat::Mod,
+        { "five channels in a MOD", ModuleFormat::mod,
             [](Song& song) {
                 song.channelCount = 5;
                 song.patterns = { Pattern(64, 5) };
                 song.orders = { 0 };
             } },
-        { "note below the MOD range", ModuleFormat::Mod,
+        { "note below the MOD range", ModuleFormat::mod,
             [](Song& song) { song.patterns[0].at(0, 0, 4).note = 12; } },
-        { "volume and effect in one MOD cell", ModuleFormat::Mod,
+        { "volume and effect in one MOD cell", ModuleFormat::mod,
             [](Song& song) {
-                song.patterns[0].at(1, 2, 4) = Cell { noNote, 0, 20, Effect::VolumeSlide, 0x01 };
+                song.patterns[0].at(1, 2, 4) = Cell { noNote, 0, 20, Effect::volumeSlide, 0x01 };
             } },
-        { "32-row pattern in an S3M", ModuleFormat::S3m,
+        { "32-row pattern in an S3M", ModuleFormat::s3m,
             [](Song& song) {
                 song.patterns = { Pattern(32, 4) };
                 song.orders = { 0 };
             } },
-        { "order naming a missing pattern", ModuleFormat::Xm, [](Song& song) { song.orders.push_back(7); } },
-        { "instrument number beyond the list", ModuleFormat::It,
+        { "order naming a missing pattern", ModuleFormat::xm, [](Song& song) { song.orders.push_back(7); } },
+        { "instrument number beyond the list", ModuleFormat::it,
             [](Song& song) { song.patterns[0].at(3, 0, 4).instrument = 9; } },
-        { "loop beyond the sample's end", ModuleFormat::It,
+        { "loop beyond the sample's end", ModuleFormat::it,
             [](Song& song) { song.instruments[1].sample.loopLength = 5000; } },
-        { "volume above 64", ModuleFormat::S3m,
+        { "volume above 64", ModuleFormat::s3m,
             [](Song& song) { song.patterns[0].at(3, 1, 4).volume = 65; } },
-        { "thirteen envelope points", ModuleFormat::Xm,
+        { "thirteen envelope points", ModuleFormat::xm,
             [](Song& song) {
                 song.instruments[0].volumeEnvelope.points.clear();
                 for (int i = 0; i < 13; ++i)
                     song.instruments[0].volumeEnvelope.points.push_back({ i * 4, 64 });
             } },
-        { "no orders", ModuleFormat::Xm, [](Song& song) { song.orders.clear(); } },
-        { "IT envelope going back in time", ModuleFormat::It,
+        { "no orders", ModuleFormat::xm, [](Song& song) { song.orders.clear(); } },
+        { "IT envelope going back in time", ModuleFormat::it,
             [](Song& song) { song.instruments[0].volumeEnvelope.points[2].tick = 2; } },
-        { "MOD base rate far from the Amiga's", ModuleFormat::Mod,
+        { "MOD base rate far from the Amiga's", ModuleFormat::mod,
             [](Song& song) { song.instruments[0].sample.baseRate = 44100.0; } },
     };
     for (const RefusalCase& refusal : cases) {
@@ -252,10 +252,10 @@ TEST(ModuleWriter, RefusesSongsTheFormatCannotHold)
 
 TEST(ModuleWriter, FormatFollowsTheFileNameEnding)
 {
-    EXPECT_EQ(formatFromFileName("a.mod"), ModuleFormat::Mod);
-    EXPECT_EQ(formatFromFileName("ice_machine.S3M"), ModuleFormat::S3m);
-    EXPECT_EQ(formatFromFileName("x.y.xm"), ModuleFormat::Xm);
-    EXPECT_EQ(formatFromFileName("tune.it"), ModuleFormat::It);
+    EXPECT_EQ(formatFromFileName("a.mod"), ModuleFormat::mod);
+    EXPECT_EQ(formatFromFileName("ice_machine.S3M"), ModuleFormat::s3m);
+    EXPECT_EQ(formatFromFileName("x.y.xm"), ModuleFormat::xm);
+    EXPECT_EQ(formatFromFileName("tune.it"), ModuleFormat::it);
     EXPECT_EQ(formatFromFileName("tune.thx"), std::nullopt);
     EXPECT_EQ(formatFromFileName("noending"), std::nullopt);
 }
@@ -283,11 +283,11 @@ TEST(ModuleWriter, RandomSongsAreRefusedOrLoad)
                 cell.note = next(10) == 0 ? releaseNote : (spoilt ? next(130) - 5 : 48 + next(36));
                 cell.instrument = next(spoilt ? 4 : 3);
                 cell.volume = next(3) == 0 ? noVolume : next(spoilt ? 67 : 65);
-                cell.effect = static_cast<Effect>(next(static_cast<int>(Effect::SampleOffset) + 1));
+                cell.effect = static_cast<Effect>(next(static_cast<int>(Effect::sampleOffset) + 1));
                 cell.parameter = static_cast<std::uint8_t>(next(256));
-                if (cell.effect == Effect::PositionJump || cell.effect == Effect::SetSpeed)
-                    cell.effect = Effect::None; // these may end or stall the song: not what is tested
-                if (!spoilt && format->write == writeMod && cell.effect != Effect::None)
+                if (cell.effect == Effect::positionJump || cell.effect == Effect::setSpeed)
+                    cell.effect = Effect::none; // these may end or stall the song: not what is tested
+                if (!spoilt && format->write == writeMod && cell.effect != Effect::none)
                     cell.volume = noVolume; // a MOD cell holds one or the other
             }
             const WriteResult result = format->write(song);

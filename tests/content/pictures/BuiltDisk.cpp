@@ -12,11 +12,11 @@
 
 namespace content_test {
 
-const PictureSpec& specNamed(const std::string& name)
+const PictureEntry& pictureNamed(const std::string& name)
 {
-    for (const PictureSpec& spec : pictureSpecs)
-        if (name == spec.name)
-            return spec;
+    for (const PictureEntry& wanted : pictureEntries)
+        if (name == wanted.name)
+            return wanted;
     throw std::invalid_argument("no picture " + name);
 }
 
@@ -32,8 +32,8 @@ resources::DataArchive* builtDisk()
     static resources::DataArchive* disk = [] {
         setenv("MUSICDISK_MESSAGEBOX", "log", 1);
         auto* archive = new resources::DataArchive;
-        if (archive->open(DISK_PATH, resources::ArchiveMode::Packed)
-            != resources::ArchiveOpenResult::Opened) {
+        if (archive->open(DISK_PATH, resources::ArchiveMode::packed)
+            != resources::ArchiveOpenResult::opened) {
             delete archive;
             return static_cast<resources::DataArchive*>(nullptr);
         }
@@ -49,11 +49,11 @@ Picture loadPicture(const std::string& name)
     resources::DataArchive* disk = builtDisk();
     if (disk == nullptr)
         return Picture {};
-    const PictureSpec& spec = specNamed(name);
-    const resources::Pixmap pixels = spec.kind == resources::TgaKind::Bgr24
-        ? resources::loadTga24(*disk, name, spec.width, spec.height)
-        : resources::loadTga32(*disk, name, spec.width, spec.height);
-    return Picture(pixels, spec.width, spec.height);
+    const PictureEntry& wanted = pictureNamed(name);
+    const resources::Pixmap pixels = wanted.kind == resources::TgaKind::bgr24
+        ? resources::loadTga24(*disk, name, wanted.width, wanted.height)
+        : resources::loadTga32(*disk, name, wanted.width, wanted.height);
+    return Picture(pixels, wanted.width, wanted.height);
 }
 
 std::vector<std::uint8_t> readFileBytes(const std::string& path)

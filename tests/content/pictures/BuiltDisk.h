@@ -15,10 +15,10 @@
 namespace content_test {
 
 // Every picture the program reads, in the order they are packed.
-using PictureSpec = resources::DiskPicture;
-inline constexpr const auto& pictureSpecs = resources::diskPictures;
+using PictureEntry = resources::DiskPicture;
+inline constexpr const auto& pictureEntries = resources::diskPictures;
 
-const PictureSpec& specNamed(const std::string& name);
+const PictureEntry& pictureNamed(const std::string& name);
 
 // A picture read by the program's own reader; pixels in its byte order
 // (red-first for Tga24, blue-first for Tga32), rows from the top down.

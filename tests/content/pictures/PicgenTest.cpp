@@ -51,12 +51,12 @@ namespace {
         ASSERT_EQ(run(std::string(PICGEN_PATH) + " --no-preview " + second.string()).status, 0);
         resources::DataArchive* disk = builtDisk();
         ASSERT_NE(disk, nullptr);
-        for (const PictureSpec& spec : pictureSpecs) {
-            SCOPED_TRACE(spec.name);
-            const std::vector<std::uint8_t> bytes = readFileBytes((first / spec.name).string());
+        for (const PictureEntry& wanted : pictureEntries) {
+            SCOPED_TRACE(wanted.name);
+            const std::vector<std::uint8_t> bytes = readFileBytes((first / wanted.name).string());
             ASSERT_FALSE(bytes.empty());
-            EXPECT_TRUE(bytes == readFileBytes((second / spec.name).string())) << "differs between runs";
-            EXPECT_TRUE(bytes == disk->readEntry(spec.name).value_or(std::vector<std::uint8_t> {}))
+            EXPECT_TRUE(bytes == readFileBytes((second / wanted.name).string())) << "differs between runs";
+            EXPECT_TRUE(bytes == disk->readEntry(wanted.name).value_or(std::vector<std::uint8_t> {}))
                 << "differs from the disk's entry";
         }
         EXPECT_FALSE(fs::exists(first / "preview"));
@@ -71,9 +71,9 @@ namespace {
         EXPECT_EQ(png[1], 'P');
         EXPECT_EQ(png[2], 'N');
         EXPECT_EQ(png[3], 'G');
-        for (const PictureSpec& spec : pictureSpecs)
-            EXPECT_TRUE(fs::exists(directory / "preview" / fs::path(spec.name).replace_extension(".png")))
-                << spec.name;
+        for (const PictureEntry& wanted : pictureEntries)
+            EXPECT_TRUE(fs::exists(directory / "preview" / fs::path(wanted.name).replace_extension(".png")))
+                << wanted.name;
     }
 
     TEST(Picgen, RefusesBadArgumentsClearly)
@@ -122,15 +122,15 @@ namespace {
             ASSERT_EQ(
                 run("convert " + tga.string() + " -auto-orient -depth 8 rgba:" + raw.string()).status, 0);
             const std::vector<std::uint8_t> rgba = readFileBytes(raw.string());
-            const PictureSpec& spec = specNamed(name);
-            ASSERT_EQ(rgba.size(), static_cast<std::size_t>(spec.width) * spec.height * 4);
+            const PictureEntry& wanted = pictureNamed(name);
+            ASSERT_EQ(rgba.size(), static_cast<std::size_t>(wanted.width) * wanted.height * 4);
             const Picture picture = loadPicture(name);
             ASSERT_TRUE(picture.loaded());
-            const bool blueFirst = spec.kind == resources::TgaKind::Bgra32;
+            const bool blueFirst = wanted.kind == resources::TgaKind::bgra32;
             int differing = 0;
-            for (int y = 0; y < spec.height; ++y)
-                for (int x = 0; x < spec.width; ++x) {
-                    const std::uint8_t* expected = &rgba[(static_cast<std::size_t>(y) * spec.width + x) * 4];
+            for (int y = 0; y < wanted.height; ++y)
+                for (int x = 0; x < wanted.width; ++x) {
+                    const std::uint8_t* expected = &rgba[(static_cast<std::size_t>(y) * wanted.width + x) * 4];
                     const std::uint8_t* got = picture.pixel(x, y);
                     const int red = blueFirst ? got[2] : got[0];
                     const int blue = blueFirst ? got[0] : got[2];

@@ -19,21 +19,21 @@ namespace {
     {
         resources::DataArchive* disk = builtDisk();
         ASSERT_NE(disk, nullptr);
-        for (const PictureSpec& spec : pictureSpecs) {
-            SCOPED_TRACE(spec.name);
-            const auto entry = disk->readEntry(spec.name);
+        for (const PictureEntry& wanted : pictureEntries) {
+            SCOPED_TRACE(wanted.name);
+            const auto entry = disk->readEntry(wanted.name);
             ASSERT_TRUE(entry.has_value());
-            const int depth = spec.kind == resources::TgaKind::Bgr24 ? 3 : 4;
-            EXPECT_EQ(entry->size(), headerSize + static_cast<std::size_t>(spec.width) * spec.height * depth);
+            const int depth = wanted.kind == resources::TgaKind::bgr24 ? 3 : 4;
+            EXPECT_EQ(entry->size(), headerSize + static_cast<std::size_t>(wanted.width) * wanted.height * depth);
             ASSERT_GE(entry->size(), headerSize);
             EXPECT_EQ((*entry)[0], 0) << "identification field length";
             EXPECT_EQ((*entry)[1], 0) << "colour map type";
             EXPECT_EQ((*entry)[2], 2) << "uncompressed true colour";
-            EXPECT_EQ(readUint16LittleEndian(*entry, 12), spec.width);
-            EXPECT_EQ(readUint16LittleEndian(*entry, 14), spec.height);
+            EXPECT_EQ(readUint16LittleEndian(*entry, 12), wanted.width);
+            EXPECT_EQ(readUint16LittleEndian(*entry, 14), wanted.height);
             EXPECT_EQ((*entry)[16], depth * 8);
             EXPECT_EQ((*entry)[17], depth == 4 ? 8 : 0) << "alpha bits, bottom row first";
-            EXPECT_TRUE(loadPicture(spec.name).loaded());
+            EXPECT_TRUE(loadPicture(wanted.name).loaded());
         }
     }
 
@@ -42,10 +42,10 @@ namespace {
         resources::DataArchive* disk = builtDisk();
         ASSERT_NE(disk, nullptr);
         std::vector<resources::ArchiveEntry> entries;
-        ASSERT_EQ(disk->readAllEntries(entries), resources::EntryWalk::Complete);
-        ASSERT_GE(entries.size(), pictureSpecs.size());
-        for (std::size_t i = 0; i < pictureSpecs.size(); ++i)
-            EXPECT_EQ(entries[i].name, pictureSpecs[i].name) << "entry " << i;
+        ASSERT_EQ(disk->readAllEntries(entries), resources::EntryWalk::complete);
+        ASSERT_GE(entries.size(), pictureEntries.size());
+        for (std::size_t i = 0; i < pictureEntries.size(); ++i)
+            EXPECT_EQ(entries[i].name, pictureEntries[i].name) << "entry " << i;
     }
 
     // The program's lookups match names loosely and take the first match, so
@@ -55,12 +55,12 @@ namespace {
         resources::DataArchive* disk = builtDisk();
         ASSERT_NE(disk, nullptr);
         std::vector<resources::ArchiveEntry> entries;
-        ASSERT_EQ(disk->readAllEntries(entries), resources::EntryWalk::Complete);
-        for (const PictureSpec& spec : pictureSpecs) {
+        ASSERT_EQ(disk->readAllEntries(entries), resources::EntryWalk::complete);
+        for (const PictureEntry& wanted : pictureEntries) {
             for (const resources::ArchiveEntry& entry : entries) {
-                if (!resources::entryNameMatches(spec.name, entry.name))
+                if (!resources::entryNameMatches(wanted.name, entry.name))
                     continue;
-                EXPECT_EQ(entry.name, spec.name) << "a lookup of " << spec.name << " finds " << entry.name;
+                EXPECT_EQ(entry.name, wanted.name) << "a lookup of " << wanted.name << " finds " << entry.name;
                 break;
             }
         }

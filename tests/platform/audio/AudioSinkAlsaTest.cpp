@@ -38,7 +38,7 @@ namespace {
             << "pcm.!default { type file; slave.pcm \"null\"; file \"" << outPath << "\"; format \"wav\" }\n";
         {
             testing::internal::CaptureStderr();
-            auto sink = openAudioSink({ AudioBackend::Alsa, {} }, "music", { 44100, 2, 16 });
+            auto sink = openAudioSink({ AudioBackend::alsa, {} }, "music", { 44100, 2, 16 });
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
             ASSERT_NE(dynamic_cast<AudioSinkAlsa*>(sink.get()), nullptr);
             std::vector<std::int16_t> frames(4410 * 2);
@@ -82,7 +82,7 @@ namespace {
             SCOPED_TRACE(testCase.name);
             homeWithAsoundrc(testCase.configuration);
             testing::internal::CaptureStderr();
-            auto sink = openAudioSink({ AudioBackend::Alsa, {} }, "music", { 44100, 2, 16 });
+            auto sink = openAudioSink({ AudioBackend::alsa, {} }, "music", { 44100, 2, 16 });
             ASSERT_NE(dynamic_cast<AudioSinkAlsa*>(sink.get()), nullptr);
             const auto start = std::chrono::steady_clock::now();
             for (int index = 0; index < blocks; ++index) {
@@ -113,7 +113,7 @@ namespace {
         constexpr std::size_t frameCount = 3 * 4410;
         {
             testing::internal::CaptureStderr();
-            auto sink = openAudioSink({ AudioBackend::AlsaAndWav, home + "/capture" }, "music", { 44100, 2, 16 });
+            auto sink = openAudioSink({ AudioBackend::alsaAndWav, home + "/capture" }, "music", { 44100, 2, 16 });
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
             ASSERT_NE(sink, nullptr);
             std::vector<std::int16_t> frames(frameCount * 2);
@@ -135,7 +135,7 @@ namespace {
     {
         homeWithAsoundrc("pcm.!default { type hw; card 97 }\n");
         testing::internal::CaptureStderr();
-        auto sink = openAudioSink({ AudioBackend::Alsa, {} }, "music", { 44100, 2, 16 });
+        auto sink = openAudioSink({ AudioBackend::alsa, {} }, "music", { 44100, 2, 16 });
         const std::string errors = testing::internal::GetCapturedStderr();
         ASSERT_NE(sink, nullptr);
         EXPECT_NE(dynamic_cast<AudioSinkNull*>(sink.get()), nullptr);

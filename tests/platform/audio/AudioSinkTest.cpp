@@ -49,16 +49,16 @@ namespace {
             bool complains;
         };
         const Case cases[] = {
-            { nullptr, AudioBackend::Alsa, "", false },
-            { "alsa", AudioBackend::Alsa, "", false },
-            { "null", AudioBackend::Null, "", false },
-            { "wav:run/capture", AudioBackend::Wav, "run/capture", false },
-            { "wav:", AudioBackend::Alsa, "", true },
-            { "alsa+wav:run/capture", AudioBackend::AlsaAndWav, "run/capture", false },
-            { "alsa+wav:", AudioBackend::Alsa, "", true },
-            { "WAV:x", AudioBackend::Alsa, "", true },
-            { "pulse", AudioBackend::Alsa, "", true },
-            { "", AudioBackend::Alsa, "", true },
+            { nullptr, AudioBackend::alsa, "", false },
+            { "alsa", AudioBackend::alsa, "", false },
+            { "null", AudioBackend::null, "", false },
+            { "wav:run/capture", AudioBackend::wav, "run/capture", false },
+            { "wav:", AudioBackend::alsa, "", true },
+            { "alsa+wav:run/capture", AudioBackend::alsaAndWav, "run/capture", false },
+            { "alsa+wav:", AudioBackend::alsa, "", true },
+            { "WAV:x", AudioBackend::alsa, "", true },
+            { "pulse", AudioBackend::alsa, "", true },
+            { "", AudioBackend::alsa, "", true },
         };
         for (const Case& test : cases) {
             SCOPED_TRACE(test.value == nullptr ? "(unset)" : test.value);
@@ -121,7 +121,7 @@ namespace {
     {
         const std::string missingDirectory = scratchDirectory() + "/no/such/dir/x";
         testing::internal::CaptureStderr();
-        auto sink = openAudioSink({ AudioBackend::Wav, missingDirectory }, "music", {});
+        auto sink = openAudioSink({ AudioBackend::wav, missingDirectory }, "music", {});
         const std::string errors = testing::internal::GetCapturedStderr();
         ASSERT_NE(sink, nullptr);
         EXPECT_NE(dynamic_cast<AudioSinkNull*>(sink.get()), nullptr);
@@ -132,7 +132,7 @@ namespace {
     TEST(AudioSinkFactory, CaptureFileIsNamedAfterTheStream)
     {
         const std::string prefix = scratchDirectory() + "/capture";
-        auto sink = openAudioSink({ AudioBackend::Wav, prefix }, "thx", { 44100, 2, 16 });
+        auto sink = openAudioSink({ AudioBackend::wav, prefix }, "thx", { 44100, 2, 16 });
         ASSERT_NE(sink, nullptr);
         const std::vector<std::byte> frames(64);
         sink->write(frames);
@@ -156,7 +156,7 @@ namespace {
         {
             // Room for the header, two blocks and a piece of the third.
             const FileSizeLimit limit(wavHeaderSize + 2 * blockBytes + 100);
-            auto sink = openAudioSink({ AudioBackend::Wav, prefix }, "music", format);
+            auto sink = openAudioSink({ AudioBackend::wav, prefix }, "music", format);
             ASSERT_NE(dynamic_cast<AudioSinkWav*>(sink.get()), nullptr);
             const auto start = std::chrono::steady_clock::now();
             for (int index = 0; index < blocks; ++index)
@@ -184,7 +184,7 @@ namespace {
         std::unique_ptr<AudioSink> sink;
         {
             const FileSizeLimit limit(10);
-            sink = openAudioSink({ AudioBackend::Wav, prefix }, "thx", { 44100, 1, 16 });
+            sink = openAudioSink({ AudioBackend::wav, prefix }, "thx", { 44100, 1, 16 });
         }
         EXPECT_NE(dynamic_cast<AudioSinkNull*>(sink.get()), nullptr);
         EXPECT_FALSE(std::filesystem::exists(prefix + "-thx.wav"));

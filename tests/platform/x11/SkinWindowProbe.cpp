@@ -145,8 +145,8 @@ int main(int argumentCount, char** arguments)
     std::vector<std::uint8_t> skinPixels = makeSkin();
     resources::DataArchive archive;
     if (argumentCount > 2 && std::strcmp(arguments[1], "disk") == 0) {
-        if (archive.open(arguments[2], resources::ArchiveMode::Packed)
-            != resources::ArchiveOpenResult::Opened) {
+        if (archive.open(arguments[2], resources::ArchiveMode::packed)
+            != resources::ArchiveOpenResult::opened) {
             std::fprintf(stderr, "cannot open %s\n", arguments[2]);
             return 1;
         }

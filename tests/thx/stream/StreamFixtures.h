@@ -50,7 +50,7 @@ inline std::unique_ptr<resources::DataArchive> archiveWith(
 {
     auto archive = std::make_unique<resources::DataArchive>();
     const std::vector<std::uint8_t> bytes = resources::buildArchive(entries);
-    EXPECT_EQ(archive->openBytes(bytes, resources::ArchiveMode::Plain), resources::ArchiveOpenResult::Opened);
+    EXPECT_EQ(archive->openBytes(bytes, resources::ArchiveMode::plain), resources::ArchiveOpenResult::opened);
     return archive;
 }
 

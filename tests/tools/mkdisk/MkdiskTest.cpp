@@ -120,8 +120,8 @@ TEST_F(Mkdisk, PackListUnpackRoundTripByteForByte)
         // The program's reader sees the same entries.
         resources::DataArchive archive;
         ASSERT_EQ(archive.open(at("disk.bin").c_str(),
-                      plain ? resources::ArchiveMode::Plain : resources::ArchiveMode::Packed),
-            resources::ArchiveOpenResult::Opened);
+                      plain ? resources::ArchiveMode::plain : resources::ArchiveMode::packed),
+            resources::ArchiveOpenResult::opened);
         EXPECT_EQ(archive.readEntry("NOISE.BIN"), files[0].second);
     }
 }
