@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing; builds the threaded tests under ThreadSanitizer and
 # runs them; builds everything else with AddressSanitizer + UBSan (warnings as
-# errors, fuzzers with clang) and runs every test; and checks that the
-# benchmarks build, in a plain tree of their own (sanitizer trees build none).
+# errors, fuzzers with clang) and runs every test; builds the Debian package in
+# a release tree, which builds the benchmarks too (sanitizer trees build none),
+# checks it and installs it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --test
@@ -24,12 +25,14 @@ cmake -S . -B build-test "${common[@]}" -DMUSICDISK_SANITIZE=ON -DMUSICDISK_FUZZ
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure --no-tests=error -j2 --timeout 600
 
-# The benchmarks only have to build here (no optimisation, no debug information:
-# the cheapest compile); measure in a Release tree.
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DMUSICDISK_WERROR=ON -DMUSICDISK_TESTS=OFF >/dev/null
-if cmake --build build-bench --target help | grep '^benchmarks:' >/dev/null; then
-  cmake --build build-bench --target benchmarks
-else
+# The Debian package from a release tree of its own (clang, warnings as errors,
+# Debian's hardening flags), listed and checked by lintian; the same tree builds
+# the benchmarks, optimised as they are measured. Then the package is unpacked
+# and checked, and on a machine that can take it installed, run and removed.
+scripts/build-deb.sh build-deb -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMUSICDISK_WERROR=ON \
+  -DMUSICDISK_BENCH=ON
+if ! cmake --build build-deb --target help | grep '^benchmarks:' >/dev/null; then
   echo "Google Benchmark not found: the benchmarks are not built"
 fi
+tests/support/with-xvfb.sh --root "#3060a0" -- tests/install/deb_install_test.sh build-deb/musicdisk_*.deb \
+  build-test/tests/e2e/e2e_x_helper

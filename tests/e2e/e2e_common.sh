@@ -100,3 +100,15 @@ open_hidden_mode() {
   done
   wait_for 50 is_viewable "$window" || fail "window not back after three right clicks"
 }
+
+# Waits for the player's window to show and for a first second of music, not
+# silent, in the WAV capture MUSIC (read with e2e_x_helper HELPER); sets window.
+wait_for_window_and_music() {
+  local helper=$1 music=$2
+  wait_for 150 xdotool search --name "$window_name" || fail "no window"
+  window=$(xdotool search --name "$window_name" | head -n1)
+  wait_for 100 is_viewable "$window" || fail "window not shown"
+  wait_for 150 sh -c "[ \$('$helper' wav-frames '$music' 2>/dev/null || echo 0) -gt 44100 ]" \
+    || fail "no second of music captured"
+  [ "$("$helper" wav-peak "$music" 0 44100)" -gt 500 ] || fail "the first second is silent"
+}

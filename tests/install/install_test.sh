@@ -82,13 +82,7 @@ mkdir -p "$work/empty" "$work/home"
   MUSICDISK_AUDIO="wav:$work/capture" MUSICDISK_MESSAGEBOX=log "$root/usr/bin/musicdisk" \
   >"$work/out.txt" 2>"$work/err.txt") &
 pid=$!
-wait_for 150 xdotool search --name "$window_name" || fail "no window"
-window=$(xdotool search --name "$window_name" | head -n1)
-wait_for 100 is_viewable "$window" || fail "window not shown"
-music="$work/capture-music.wav"
-wait_for 150 sh -c "[ \$('$helper' wav-frames '$music' 2>/dev/null || echo 0) -gt 44100 ]" \
-  || fail "no second of music captured"
-[ "$("$helper" wav-peak "$music" 0 44100)" -gt 500 ] || fail "the first second is silent"
+wait_for_window_and_music "$helper" "$work/capture-music.wav"
 
 step "the window's class and the properties window managers read"
 properties=$(xprop -id "$window" WM_CLASS WM_CLIENT_MACHINE _NET_WM_PID WM_HINTS)
