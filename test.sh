@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing; builds the threaded tests under ThreadSanitizer and
 # runs them; builds everything else with AddressSanitizer + UBSan (warnings as
-# errors, fuzzers with clang) and runs every test; builds the Debian package in
-# a release tree, which builds the benchmarks too (sanitizer trees build none),
-# checks it and installs it.
+# errors) and runs every test, the fuzzers' kept corpora included; builds the
+# Debian package in a release tree, which builds the benchmarks too (sanitizer
+# trees build none), checks it and installs it. The libFuzzer programs
+# themselves are built by scripts/fuzz.sh: they need a second,
+# coverage-instrumented copy of the libraries they drive.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --test
 
 # Line tables are all a sanitizer report needs, and far cheaper to build than
-# full debug information.
+# full debug information; lld links the many test programs in a fraction of
+# the time the default linker takes.
+linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -O1"
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMUSICDISK_WERROR=ON)
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMUSICDISK_WERROR=ON "${linker[@]}")
 
 cmake -S . -B build-tsan "${common[@]}" -DMUSICDISK_TSAN=ON -DMUSICDISK_BENCH=OFF >/dev/null
 tsan_targets=$(cmake --build build-tsan --target help | sed -n 's/^\([A-Za-z0-9_]*_tsan\): .*/\1/p' | tr '\n' ' ')
@@ -21,7 +25,7 @@ if [ -n "$tsan_targets" ]; then
   ctest --test-dir build-tsan -L tsan --output-on-failure --no-tests=error
 fi
 
-cmake -S . -B build-test "${common[@]}" -DMUSICDISK_SANITIZE=ON -DMUSICDISK_FUZZ=ON -DMUSICDISK_BENCH=OFF >/dev/null
+cmake -S . -B build-test "${common[@]}" -DMUSICDISK_SANITIZE=ON -DMUSICDISK_FUZZ=OFF -DMUSICDISK_BENCH=OFF >/dev/null
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure --no-tests=error -j2 --timeout 600
 

@@ -17,7 +17,7 @@ headless_packages=(
   xvfb xauth xfonts-base x11-utils x11-xserver-utils imagemagick trayer
 )
 test_packages=(
-  clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libxmp-dev
+  clang libclang-rt-14-dev lld libgtest-dev libgmock-dev libbenchmark-dev libxmp-dev
   xdotool alsa-utils openmpt123 tint2 openbox sox
   dbus dbus-daemon playerctl python3-dbus python3-gi
   pipewire pipewire-bin pipewire-alsa pipewire-pulse wireplumber
