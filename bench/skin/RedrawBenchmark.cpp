@@ -1,10 +1,13 @@
 // A forced redraw of the player's skin with its ten widgets: rendering them,
 // converting the skin into the back buffer, and presenting it (to memory, and
-// on an X display through MIT-SHM and through XPutImage when DISPLAY is set).
+// on an X display through MIT-SHM and through XPutImage when DISPLAY is set),
+// and the conversion and present for a window with its own alpha and for a
+// magnified one.
 // Run under tests/support/with-xvfb.sh for the X figures; report medians with
 // --benchmark_repetitions=20 --benchmark_report_aggregates_only=true.
 #include "app/AppState.h"
 #include "app/Layout.h"
+#include "platform/x11/FrameConversion.h"
 #include "platform/x11/X11Presenter.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "skin/SkinWindow.h"
@@ -197,6 +200,18 @@ void presentAndCatchUp(platform::X11Presenter& presenter, Display* display, Draw
 // The X presents need a display; without one they are skipped. Either the
 // whole frame every time or only the scroll strip and the panel.
 enum class Changed { wholeFrame, panelOnly };
+platform::Region changedRectangles(Changed changed)
+{
+    if (changed == Changed::wholeFrame)
+        return { wholeWindow };
+    platform::Region rectangles;
+    for (std::size_t index = std::size(layout) - 2; index < std::size(layout); ++index) {
+        const WidgetPlace& place = layout[index];
+        rectangles.push_back({ place.x, place.y, place.x + place.width, place.y + place.height });
+    }
+    return rectangles;
+}
+
 void presentOnX(benchmark::State& state, platform::X11Presenter::Transport transport, Changed changed)
 {
     platform::X11WindowSystem system;
@@ -209,14 +224,7 @@ void presentOnX(benchmark::State& state, platform::X11Presenter::Transport trans
     system.show();
     platform::X11Presenter presenter(system.display(), transport);
     Scene scene(system);
-    platform::Region rectangles { wholeWindow };
-    if (changed == Changed::panelOnly) {
-        rectangles.clear();
-        for (std::size_t index = std::size(layout) - 2; index < std::size(layout); ++index) {
-            const WidgetPlace& place = layout[index];
-            rectangles.push_back({ place.x, place.y, place.x + place.width, place.y + place.height });
-        }
-    }
+    const platform::Region rectangles = changedRectangles(changed);
     for (auto _ : state)
         presentAndCatchUp(
             presenter, system.display(), system.nativeWindow(), scene.window->backBuffer.bits, rectangles);
@@ -233,11 +241,50 @@ BENCHMARK_CAPTURE(
 BENCHMARK_CAPTURE(presentOnX, plainPanel, platform::X11Presenter::Transport::plain, Changed::panelOnly)
     ->Unit(benchmark::kMicrosecond);
 
-// The same presents through MIT-SHM to a window as a compositor or a dense
-// screen has it: a 32-bit ARGB window given the skin's opacity, and a window
-// magnified twice. Whole frames, as the forced redraw after a grab sends.
-enum class Look { argb, doubled, argbDoubled };
-void presentOnXAs(benchmark::State& state, Look look)
+// How the window looks to the server: the screen's own visual at scale 1,
+// a 32-bit ARGB window given the skin's opacity (under a compositor), a
+// window magnified twice (a dense screen), or both.
+enum class Look { plain, argb, doubled, argbDoubled };
+bool hasAlpha(Look look) { return look == Look::argb || look == Look::argbDoubled; }
+int scaleOf(Look look) { return look == Look::doubled || look == Look::argbDoubled ? 2 : 1; }
+
+// The skin's opacities: opaque, with a translucent pixel now and then.
+std::vector<std::uint8_t> benchOpacity()
+{
+    std::vector<std::uint8_t> opacity(static_cast<std::size_t>(skinWidth) * skinHeight, 255);
+    for (std::size_t index = 0; index < opacity.size(); index += 5)
+        opacity[index] = 128;
+    return opacity;
+}
+
+// The frame converted into an image in memory as the presenter does before
+// it hands the image to the server: our side of a present without the server's.
+void convertFrameAs(benchmark::State& state, Look look)
+{
+    MemoryWindowSystem memory;
+    Scene scene(memory);
+    const std::vector<std::uint8_t> opacity = benchOpacity();
+    const int scale = scaleOf(look);
+    platform::FrameTarget target;
+    target.scale = scale;
+    target.stride = static_cast<std::size_t>(skinWidth * scale) * 4;
+    target.opacity = hasAlpha(look) ? opacity.data() : nullptr;
+    std::vector<std::uint8_t> image(target.stride * static_cast<std::size_t>(skinHeight * scale));
+    target.data = image.data();
+    for (auto _ : state) {
+        platform::convertRectangle(scene.window->backBuffer.bits, skinWidth, wholeWindow, target);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE(convertFrameAs, plain, Look::plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(convertFrameAs, argb, Look::argb)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(convertFrameAs, scale2, Look::doubled)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(convertFrameAs, argbScale2, Look::argbDoubled)->Unit(benchmark::kMicrosecond);
+
+// Presents through MIT-SHM to a window of each look: whole frames, as the
+// forced redraw after a grab sends, or only the scroll strip and the panel,
+// as an animating frame sends.
+void presentOnXAs(benchmark::State& state, Look look, Changed changed)
 {
     platform::X11WindowSystem system;
     if (std::getenv("DISPLAY") == nullptr || !system.connect()) {
@@ -246,8 +293,8 @@ void presentOnXAs(benchmark::State& state, Look look)
     }
     Display* display = system.display();
     const int screen = DefaultScreen(display);
-    const bool argb = look != Look::doubled;
-    const int scale = look == Look::argb ? 1 : 2;
+    const bool argb = hasAlpha(look);
+    const int scale = scaleOf(look);
     XVisualInfo visual {};
     if (argb && XMatchVisualInfo(display, screen, 32, TrueColor, &visual) == 0) {
         state.SkipWithError("no 32-bit visual");
@@ -266,9 +313,7 @@ void presentOnXAs(benchmark::State& state, Look look)
     XMapWindow(display, window);
     MemoryWindowSystem memory;
     Scene scene(memory);
-    std::vector<std::uint8_t> opacity(static_cast<std::size_t>(skinWidth) * skinHeight, 255);
-    for (std::size_t index = 0; index < opacity.size(); index += 5)
-        opacity[index] = 128; // a translucent pixel now and then
+    const std::vector<std::uint8_t> opacity = benchOpacity();
     platform::X11Presenter presenter(display);
     platform::X11Presenter::Format format;
     format.scale = scale;
@@ -278,13 +323,23 @@ void presentOnXAs(benchmark::State& state, Look look)
         format.opacity = opacity.data();
     }
     presenter.setFormat(format);
+    const platform::Region rectangles = changedRectangles(changed);
+    // The first present sends the whole frame whatever changed.
+    presentAndCatchUp(presenter, display, window, scene.window->backBuffer.bits, { wholeWindow });
     for (auto _ : state)
-        presentAndCatchUp(presenter, display, window, scene.window->backBuffer.bits, { wholeWindow });
+        presentAndCatchUp(presenter, display, window, scene.window->backBuffer.bits, rectangles);
     state.SetLabel(presenter.usesSharedMemory() ? "MIT-SHM" : "XPutImage");
     XDestroyWindow(display, window);
 }
-BENCHMARK_CAPTURE(presentOnXAs, argbWhole, Look::argb)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(presentOnXAs, scale2Whole, Look::doubled)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(presentOnXAs, argbScale2Whole, Look::argbDoubled)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, plainWhole, Look::plain, Changed::wholeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, argbWhole, Look::argb, Changed::wholeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, scale2Whole, Look::doubled, Changed::wholeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, argbScale2Whole, Look::argbDoubled, Changed::wholeFrame)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, plainPanel, Look::plain, Changed::panelOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, argbPanel, Look::argb, Changed::panelOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, scale2Panel, Look::doubled, Changed::panelOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, argbScale2Panel, Look::argbDoubled, Changed::panelOnly)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
