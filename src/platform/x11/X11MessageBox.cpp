@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Windows1252.h"
 #include "platform/x11/X11Errors.h"
+#include "platform/x11/X11Screen.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -11,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,14 +45,20 @@ namespace {
         return lines;
     }
 
+    // The dialog is laid out and drawn in its own pixels (width × height);
+    // at a scale above 1 the window is that many times larger and shows the
+    // drawing magnified by nearest neighbour, as the skin window does, and
+    // pointer positions are divided back.
     struct Dialog {
         Display* display = nullptr;
         Window window = 0;
+        Pixmap canvas = 0; // the drawing at scale 1 when the window is magnified
         GC gc = nullptr;
         XFontStruct* font = nullptr;
         std::vector<std::vector<XChar2b>> lines;
         int width = 0;
         int height = 0;
+        int scale = 1;
         int lineHeight = 0;
         bool buttonHeld = false;
 
@@ -64,26 +72,57 @@ namespace {
 
         void draw() const
         {
+            const Drawable target = canvas != 0 ? canvas : window;
             const int screen = DefaultScreen(display);
             XSetForeground(display, gc, WhitePixel(display, screen));
             XFillRectangle(
-                display, window, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+                display, target, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
             XSetForeground(display, gc, BlackPixel(display, screen));
             int baseline = margin + font->ascent;
             for (const auto& line : lines) {
                 XDrawString16(
-                    display, window, gc, margin, baseline, line.data(), static_cast<int>(line.size()));
+                    display, target, gc, margin, baseline, line.data(), static_cast<int>(line.size()));
                 baseline += lineHeight;
             }
             XSetForeground(display, gc, buttonFace);
-            XFillRectangle(display, window, gc, buttonLeft(), buttonTop(), buttonWidth, buttonHeight);
+            XFillRectangle(display, target, gc, buttonLeft(), buttonTop(), buttonWidth, buttonHeight);
             XSetForeground(display, gc, BlackPixel(display, screen));
-            XDrawRectangle(display, window, gc, buttonLeft(), buttonTop(), buttonWidth - 1, buttonHeight - 1);
+            XDrawRectangle(display, target, gc, buttonLeft(), buttonTop(), buttonWidth - 1, buttonHeight - 1);
             const char ok[] = "OK";
             const int okWidth = XTextWidth(font, ok, 2);
-            XDrawString(display, window, gc, buttonLeft() + (buttonWidth - okWidth) / 2,
+            XDrawString(display, target, gc, buttonLeft() + (buttonWidth - okWidth) / 2,
                 buttonTop() + (buttonHeight + font->ascent - font->descent) / 2, ok, 2);
+            if (canvas != 0)
+                showMagnified();
             XFlush(display);
+        }
+
+        // The canvas read back and put into the window, each pixel scale × scale.
+        void showMagnified() const
+        {
+            XImage* drawing = XGetImage(display, canvas, 0, 0, static_cast<unsigned>(width),
+                static_cast<unsigned>(height), AllPlanes, ZPixmap);
+            if (drawing == nullptr)
+                return;
+            const int screen = DefaultScreen(display);
+            const auto magnifiedWidth = static_cast<unsigned>(width * scale);
+            const auto magnifiedHeight = static_cast<unsigned>(height * scale);
+            XImage* magnified = XCreateImage(display, DefaultVisual(display, screen),
+                static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, 0, nullptr, magnifiedWidth,
+                magnifiedHeight, drawing->bitmap_pad, 0);
+            if (magnified != nullptr) {
+                magnified->data = static_cast<char*>(std::malloc(
+                    static_cast<std::size_t>(magnified->bytes_per_line) * magnifiedHeight));
+            }
+            if (magnified != nullptr && magnified->data != nullptr) {
+                for (int y = 0; y < height * scale; ++y)
+                    for (int x = 0; x < width * scale; ++x)
+                        XPutPixel(magnified, x, y, XGetPixel(drawing, x / scale, y / scale));
+                XPutImage(display, window, gc, magnified, 0, 0, 0, 0, magnifiedWidth, magnifiedHeight);
+            }
+            if (magnified != nullptr)
+                XDestroyImage(magnified); // frees its data too
+            XDestroyImage(drawing);
         }
     };
 
@@ -114,12 +153,12 @@ namespace {
                     dialog.draw();
                 break;
             case ButtonPress:
-                dialog.buttonHeld
-                    = event.xbutton.button == Button1 && dialog.overButton(event.xbutton.x, event.xbutton.y);
+                dialog.buttonHeld = event.xbutton.button == Button1
+                    && dialog.overButton(event.xbutton.x / dialog.scale, event.xbutton.y / dialog.scale);
                 break;
             case ButtonRelease:
                 if (event.xbutton.button == Button1 && dialog.buttonHeld
-                    && dialog.overButton(event.xbutton.x, event.xbutton.y))
+                    && dialog.overButton(event.xbutton.x / dialog.scale, event.xbutton.y / dialog.scale))
                     return;
                 dialog.buttonHeld = false;
                 break;
@@ -169,28 +208,39 @@ void showX11MessageBox(std::string_view text, std::string_view caption)
     dialog.height = margin + static_cast<int>(dialog.lines.size()) * dialog.lineHeight + margin + buttonHeight
         + margin / 2;
 
+    // Magnified as the skin window is, centred on the same monitor.
+    const MonitorArea monitor = primaryMonitor(display);
+    dialog.scale = windowScale(display, monitor, dialog.width, dialog.height, false);
+    const int windowWidth = dialog.width * dialog.scale;
+    const int windowHeight = dialog.height * dialog.scale;
+
     XSetWindowAttributes attributes {};
     attributes.background_pixel = WhitePixel(display, screen);
     attributes.event_mask
         = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
-    const int x = (DisplayWidth(display, screen) - dialog.width) / 2;
-    const int y = (DisplayHeight(display, screen) - dialog.height) / 2;
+    const int x = monitor.x + (monitor.width - windowWidth) / 2;
+    const int y = monitor.y + (monitor.height - windowHeight) / 2;
     dialog.window = XCreateWindow(display, RootWindow(display, screen), x, y,
-        static_cast<unsigned>(dialog.width), static_cast<unsigned>(dialog.height), 1, CopyFromParent,
-        InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+        static_cast<unsigned>(windowWidth), static_cast<unsigned>(windowHeight),
+        static_cast<unsigned>(dialog.scale), CopyFromParent, InputOutput, CopyFromParent,
+        CWBackPixel | CWEventMask, &attributes);
     setTitle(display, dialog.window, caption);
     XSizeHints* sizeHints = XAllocSizeHints();
     if (sizeHints != nullptr) {
         sizeHints->flags = PPosition | PMinSize | PMaxSize;
         sizeHints->x = x;
         sizeHints->y = y;
-        sizeHints->min_width = sizeHints->max_width = dialog.width;
-        sizeHints->min_height = sizeHints->max_height = dialog.height;
+        sizeHints->min_width = sizeHints->max_width = windowWidth;
+        sizeHints->min_height = sizeHints->max_height = windowHeight;
         XSetWMNormalHints(display, dialog.window, sizeHints);
         XFree(sizeHints);
     }
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, dialog.window, &deleteWindow, 1);
+    if (dialog.scale > 1) {
+        dialog.canvas = XCreatePixmap(display, dialog.window, static_cast<unsigned>(dialog.width),
+            static_cast<unsigned>(dialog.height), static_cast<unsigned>(DefaultDepth(display, screen)));
+    }
     dialog.gc = XCreateGC(display, dialog.window, 0, nullptr);
     XSetFont(display, dialog.gc, dialog.font->fid);
     XMapRaised(display, dialog.window);
@@ -199,6 +249,8 @@ void showX11MessageBox(std::string_view text, std::string_view caption)
     runDialog(dialog);
 
     XFreeGC(display, dialog.gc);
+    if (dialog.canvas != 0)
+        XFreePixmap(display, dialog.canvas);
     XFreeFont(display, dialog.font);
     XDestroyWindow(display, dialog.window);
     XCloseDisplay(display);

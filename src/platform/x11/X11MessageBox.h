@@ -5,8 +5,10 @@
 
 namespace platform {
 
-// Shows a small centred window with the caption as its title, the text and
-// one OK button, and waits until OK is pressed or the window is closed. Opens
+// Shows a small window with the caption as its title, the text and one OK
+// button, centred on the primary monitor and magnified by the skin window's
+// scale choice (X11Screen.h), and waits until OK is pressed or the window is
+// closed. Opens
 // a connection of its own; without a display it returns at once (the text has
 // already been echoed to stderr). Texts are Windows-1252.
 void showX11MessageBox(std::string_view text, std::string_view caption);

@@ -1,7 +1,11 @@
-// X11WindowSystem: the primary monitor, the font resolution, and the
-// compositor whose presence decides whether the window has its own alpha.
+// The primary monitor, the font resolution and the magnification they give;
+// how X11WindowSystem tells Xwayland and the compositor whose presence decides
+// whether the window has its own alpha.
+#include "platform/x11/X11Screen.h"
+
 #include "platform/x11/X11WindowSystem.h"
 
+#include "platform/x11/DisplayScale.h"
 #include "platform/x11/X11Errors.h"
 #include "platform/x11/X11Presenter.h"
 
@@ -17,19 +21,19 @@
 
 namespace platform {
 
-X11WindowSystem::Monitor X11WindowSystem::primaryMonitor() const
+MonitorArea primaryMonitor(Display* display)
 {
-    const int screen = DefaultScreen(display_);
-    Monitor whole { 0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen) };
+    const int screen = DefaultScreen(display);
+    const MonitorArea whole { 0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen) };
     int eventBase = 0;
     int errorBase = 0;
-    if (XRRQueryExtension(display_, &eventBase, &errorBase) == 0)
+    if (XRRQueryExtension(display, &eventBase, &errorBase) == 0)
         return whole;
     int count = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(display_, RootWindow(display_, screen), True, &count);
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
     if (monitors == nullptr)
         return whole;
-    Monitor chosen = whole;
+    MonitorArea chosen = whole;
     for (int index = count - 1; index >= 0; --index) {
         const XRRMonitorInfo& monitor = monitors[index];
         // The primary one, else the first one listed.
@@ -44,12 +48,14 @@ X11WindowSystem::Monitor X11WindowSystem::primaryMonitor() const
 
 bool X11WindowSystem::runsOnXwayland() const
 {
+    // Newer Xwayland releases answer to an XWAYLAND extension; the one in
+    // Debian 12 (22.1) has no such extension. Every Xwayland names its RandR
+    // outputs XWAYLAND0, XWAYLAND1, ...: that is what finds the older ones.
     int opcode = 0;
     int eventBase = 0;
     int errorBase = 0;
     if (XQueryExtension(display_, "XWAYLAND", &opcode, &eventBase, &errorBase) != 0)
         return true;
-    // Servers older than that extension name their outputs XWAYLAND0, XWAYLAND1, ...
     if (XRRQueryExtension(display_, &eventBase, &errorBase) == 0)
         return false;
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, DefaultRootWindow(display_));
@@ -67,10 +73,9 @@ bool X11WindowSystem::runsOnXwayland() const
     return found;
 }
 
-double X11WindowSystem::fontDpi() const
+double fontDpi(Display* display)
 {
-    // Xft.dpi from the resource database the session loaded into the server.
-    const char* resources = XResourceManagerString(display_);
+    const char* resources = XResourceManagerString(display);
     if (resources == nullptr)
         return 0;
     XrmInitialize();
@@ -84,6 +89,15 @@ double X11WindowSystem::fontDpi() const
         dpi = std::strtod(value.addr, nullptr);
     XrmDestroyDatabase(database);
     return dpi;
+}
+
+int windowScale(Display* display, const MonitorArea& monitor, int width, int height, bool reportRefused)
+{
+    const ScaleChoice choice
+        = chooseScale(std::getenv("MUSICDISK_SCALE"), std::getenv("GDK_SCALE"), fontDpi(display));
+    if (reportRefused && !choice.warning.empty())
+        std::fprintf(stderr, "%s\n", choice.warning.c_str());
+    return fitScale(choice.scale, width, height, monitor.width, monitor.height);
 }
 
 bool X11WindowSystem::compositorRunning() const

@@ -17,6 +17,8 @@
 namespace platform {
 namespace {
     constexpr int dockedStartSize = 24;
+    // The stand-in's side and its distance from the screen's edges, at scale
+    // 1; magnified like the skin window.
     constexpr int standInSize = 32;
     constexpr int standInMargin = 4;
     // Trays size an icon from these hints; without them some give it 1 pixel.
@@ -199,7 +201,7 @@ bool X11TrayIcon::add(const IconImage& icon, std::string_view tip)
     const ::Window owner = findTrayOwner();
     const bool standIn = owner == 0;
     window_ = createIconWindow(
-        standIn, standIn ? standInSize : dockedStartSize, standIn ? nullptr : trayVisual(owner));
+        standIn, standIn ? standInSide() : dockedStartSize, standIn ? nullptr : trayVisual(owner));
     if (window_ == 0)
         return false;
     tip_.assign(tip);
@@ -260,7 +262,7 @@ void X11TrayIcon::showStandIn()
 {
     // NOTE: runs inside the destroyed window's watcher, which must stay
     // registered until it returns: only a new entry is added here.
-    window_ = createIconWindow(true, standInSize, nullptr);
+    window_ = createIconWindow(true, standInSide(), nullptr);
     docked_ = false;
     if (window_ == 0)
         return;
@@ -277,8 +279,10 @@ void X11TrayIcon::placeAsStandIn()
     XSetWindowAttributes attributes {};
     attributes.override_redirect = True;
     XChangeWindowAttributes(display_, window_, CWOverrideRedirect, &attributes);
-    XMoveResizeWindow(display_, window_, DisplayWidth(display_, screen) - standInSize - standInMargin,
-        DisplayHeight(display_, screen) - standInSize - standInMargin, standInSize, standInSize);
+    const int side = standInSide();
+    const int margin = standInMargin * system_.scale();
+    XMoveResizeWindow(display_, window_, DisplayWidth(display_, screen) - side - margin,
+        DisplayHeight(display_, screen) - side - margin, static_cast<unsigned>(side), static_cast<unsigned>(side));
     XMapRaised(display_, window_);
     XFlush(display_);
     docked_ = false;
@@ -291,14 +295,20 @@ void X11TrayIcon::forgetStaleWindows()
     staleWindows_.clear();
 }
 
+int X11TrayIcon::standInSide() const
+{
+    return standInSize * system_.scale();
+}
+
 ::Window X11TrayIcon::createIconWindow(bool standIn, int size, Visual* argbVisual)
 {
     const int screen = DefaultScreen(display_);
     int x = 0;
     int y = 0;
     if (standIn) {
-        x = DisplayWidth(display_, screen) - size - standInMargin;
-        y = DisplayHeight(display_, screen) - size - standInMargin;
+        const int margin = standInMargin * system_.scale();
+        x = DisplayWidth(display_, screen) - size - margin;
+        y = DisplayHeight(display_, screen) - size - margin;
     }
     XSetWindowAttributes attributes {};
     unsigned long mask = CWEventMask | CWOverrideRedirect;

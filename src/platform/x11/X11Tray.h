@@ -21,7 +21,8 @@ class X11WindowSystem;
 // fresh icon window asks to be docked; without one, the stand-in window is
 // shown in the bottom-right corner of the screen and takes the same clicks. A
 // tray host that starts while the icon is in the stand-in (its MANAGER message
-// on the root window) gets the icon at once. The icon is drawn square and
+// on the root window) gets the icon at once. The stand-in is magnified by the
+// skin window's scale. The icon is drawn square and
 // centred at whatever size the window is given (and the tray is asked for a
 // square place): with real alpha where the tray offers an ARGB visual
 // (_NET_SYSTEM_TRAY_VISUAL), else over the tray's own background
@@ -49,6 +50,8 @@ private:
     ::Window findTrayOwner() const;
     // The tray's ARGB visual, or null when it offers none.
     Visual* trayVisual(::Window owner) const;
+    // The stand-in's side: magnified as the skin window is.
+    int standInSide() const;
     ::Window createIconWindow(bool standIn, int size, Visual* argbVisual);
     void watchTrayHosts();
     bool handleRootEvent(const XEvent& event);

@@ -3,7 +3,6 @@
 #include "platform/x11/X11WindowSystem.h"
 
 #include "platform/Windows1252.h"
-#include "platform/x11/DisplayScale.h"
 #include "platform/x11/X11Errors.h"
 #include "platform/x11/X11Presenter.h"
 
@@ -67,7 +66,7 @@ bool X11WindowSystem::connect()
     installX11ErrorHandler();
     presenter_ = std::make_unique<X11Presenter>(display_);
     xwayland_ = runsOnXwayland();
-    monitor_ = primaryMonitor();
+    monitor_ = primaryMonitor(display_);
     watchCompositor();
     return true;
 }
@@ -76,11 +75,8 @@ void X11WindowSystem::prepareWindow(int width, int height)
 {
     if (display_ == nullptr)
         return;
-    monitor_ = primaryMonitor();
-    const ScaleChoice choice = chooseScale(std::getenv("MUSICDISK_SCALE"), std::getenv("GDK_SCALE"), fontDpi());
-    if (!choice.warning.empty())
-        std::fprintf(stderr, "%s\n", choice.warning.c_str());
-    scale_ = fitScale(choice.scale, width, height, monitor_.width, monitor_.height);
+    monitor_ = primaryMonitor(display_);
+    scale_ = windowScale(display_, monitor_, width, height, true);
 }
 
 int X11WindowSystem::screenWidth() const

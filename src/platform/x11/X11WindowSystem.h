@@ -5,6 +5,7 @@
 
 #include "platform/WindowSystem.h"
 #include "platform/x11/WindowOrigin.h"
+#include "platform/x11/X11Screen.h"
 
 #include <X11/Xlib.h>
 
@@ -39,9 +40,10 @@ class X11Presenter;
 //   prepareWindow. The window, its shape, its pointers and every presented
 //   frame are magnified (nearest neighbour); pointer positions are divided.
 // - Alpha: when a compositing manager owns _NET_WM_CM_S<screen>, or the server
-//   is Xwayland, the window gets a 32-bit ARGB visual and is shown with the
-//   opacities of its description as premultiplied alpha, so the desktop shows
-//   through it live; captureScreen then reads transparent black, which the
+//   is Xwayland (its RandR outputs are named XWAYLAND<n>; see
+//   runsOnXwayland), the window gets a 32-bit ARGB visual and is shown with
+//   the opacities of its description as premultiplied alpha, so the desktop
+//   shows through it live; captureScreen then reads transparent black, which the
 //   caller's blend turns into premultiplied colour. Without a compositor the
 //   window is a plain one and captureScreen reads the screen. When a
 //   compositor starts or stops, the window is made again in the other mode,
@@ -91,14 +93,6 @@ public:
     bool composited() const { return window_ != 0 ? argbWindow_ : wantsArgb(); }
 
 private:
-    struct Monitor {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-    };
-    Monitor primaryMonitor() const;
-    double fontDpi() const;
     bool runsOnXwayland() const;
     bool compositorRunning() const;
     bool wantsArgb() const;
@@ -139,7 +133,7 @@ private:
     ::Colormap colormap_ = 0; // of the ARGB window
     bool mapped_ = false; // shown by the caller
     bool mapOnPresent_ = false; // a remade window waits for its first frame
-    Monitor monitor_;
+    MonitorArea monitor_;
     int scale_ = 1;
     bool xwayland_ = false;
     int xfixesEventBase_ = -1;

@@ -5,8 +5,12 @@
 // release there hides the skin window, a left-button release shows it.
 //   skin_window_probe disk PATH   the skin "main.tga" of a packed data.bin
 //   skin_window_probe message     a message box with a Windows-1252 text
+// With PROBE_TRAY_ICON=1 in the environment the program's own tray icon,
+// named "probe icon", is added once the window exists: docked when a tray
+// host runs, else in the stand-in window.
 #include "platform/MessageBox.h"
 #include "platform/x11/X11MessageBox.h"
+#include "platform/x11/X11Tray.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "resources/DataArchive.h"
 #include "resources/Pictures.h"
@@ -15,7 +19,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -64,8 +70,20 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
+// The program's tray icon when PROBE_TRAY_ICON asks for it.
+platform::X11WindowSystem* windowSystem = nullptr;
+std::unique_ptr<platform::X11TrayIcon> trayIcon;
+const platform::IconImage probeIcon { 2, 2, { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF } };
+// Opaque red, white at alpha 128, opaque blue, fully transparent.
+const platform::IconImage probeTrayIcon { 2, 2, { 0xFFFF0000, 0x80FFFFFF, 0xFF0000FF, 0x00000000 } };
+
 void onCreated(void*, std::uint32_t)
 {
+    const char* wanted = std::getenv("PROBE_TRAY_ICON");
+    if (wanted != nullptr && std::strcmp(wanted, "1") == 0 && windowSystem != nullptr) {
+        trayIcon = std::make_unique<platform::X11TrayIcon>(*windowSystem);
+        trayIcon->add(probeTrayIcon, "probe icon");
+    }
     say("created");
 }
 void onClosing(void*, std::uint32_t)
@@ -159,9 +177,10 @@ int main(int argumentCount, char** arguments)
     auto normal = makePicture(0, 0, 255);
     auto pressed = makePicture(0, 255, 0);
     auto hover = makePicture(255, 255, 0);
-    platform::IconImage icon { 2, 2, { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF } };
+    platform::IconImage icon = probeIcon;
 
     platform::X11WindowSystem system;
+    windowSystem = &system;
     skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skinPixels.data(), &icon);
     skin::Widget button(buttonX, buttonY, buttonWidth, buttonHeight,
         { normal.data(), pressed.data(), hover.data() }, skin::widgetThreeStateButton);
@@ -184,6 +203,7 @@ int main(int argumentCount, char** arguments)
     case skin::RunResult::loopEnded:
         break;
     }
+    trayIcon.reset();
     say("ended");
     return 0;
 }

@@ -7,7 +7,10 @@
 #               to the snapshot blend when picom stops and back under xcompmgr -c
 #   monitors    one 2048 × 768 screen split in two: centred on the primary one
 #   scale       MUSICDISK_SCALE=2 and Xft.dpi: 700 × 736, clicks on scaled
-#               pixels, the pointer magnified, a refused value
+#               pixels, the pointer magnified, the stand-in tray icon
+#               magnified, a refused value
+#   trayvisual  tint2 under xcompmgr offering a 32-bit tray visual: the tray
+#               icon docks in that visual and shows the panel through its alpha
 #   weston      a headless Weston with Xwayland: nothing but the desktop outside
 # Run through with-xvfb.sh (not weston, which brings its own X server).
 # Usage: desktop_test.sh SCENE PROBE HELPER CURSOR_INFO
@@ -217,6 +220,14 @@ scale)
   [ "$(position)" = "262 36" ] || fail "window at $(position) after the drag"
   stop_probe
 
+  step "the stand-in tray icon is magnified too: 64 × 64, 8 pixels from the corner"
+  start_probe MUSICDISK_SCALE=2 PROBE_TRAY_ICON=1
+  wait_for xdotool search --name '^probe icon$' || fail "no stand-in icon"
+  standin=$(xdotool search --name '^probe icon$' | head -n 1)
+  read -r sx sy sw sh <<<"$(xwininfo -id "$standin" | sed -n 's/^ *\(Width\|Height\|Absolute upper-left [XY]\): *//p' | tr '\n' ' ')"
+  [ "${sw}x$sh+$sx+$sy" = "64x64+952+696" ] || fail "stand-in at ${sw}x$sh+$sx+$sy, expected 64x64+952+696"
+  stop_probe
+
   step "a refused value: one line on stderr, scale 1"
   start_probe MUSICDISK_SCALE=abc
   [ "$(info Width)" = 350 ] || fail "width $(info Width) with a refused scale"
@@ -231,6 +242,75 @@ scale)
   start_probe MUSICDISK_SCALE=3
   [ "$(info Width)" = 700 ] || fail "width $(info Width) for a scale that does not fit"
   stop_probe
+  ;;
+
+trayvisual)
+  need tint2 xcompmgr xprop
+  xsetroot -solid '#3060a0'
+  # tint2 waits for a window manager's desktop properties; these stand in.
+  xprop -root -f _NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1
+  xprop -root -f _NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 0
+  xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1024, 768"
+  xcompmgr >/dev/null 2>&1 &
+  pids+=("$!")
+  "$helper" wait-owner _NET_WM_CM_S%d 10000 || fail "xcompmgr did not start"
+  # A 64-pixel panel of one opaque colour holding only the tray; under a
+  # compositor tint2 offers a 32-bit tray visual and draws icons by their alpha.
+  # (A background is defined before the panel that names it.)
+  cat >"$work/tint2rc" <<'RC'
+rounded = 0
+border_width = 0
+background_color = #208040 100
+border_color = #000000 0
+panel_items = S
+panel_size = 100% 64
+panel_position = bottom center horizontal
+panel_background_id = 1
+systray_padding = 4 4 4
+systray_icon_size = 0
+systray_icon_asb = 100 0 0
+RC
+  tint2 -c "$work/tint2rc" >"$work/tint2.log" 2>&1 &
+  pids+=("$!")
+  "$helper" wait-owner _NET_SYSTEM_TRAY_S%d 20000 || fail "tint2 did not start its tray"
+  step "tint2 offers a 32-bit tray visual"
+  offered=""
+  for candidate in $(xwininfo -root -children | grep -o '^ *0x[0-9a-f]*'); do
+    offered=$(xprop -id "$candidate" _NET_SYSTEM_TRAY_VISUAL 2>/dev/null | grep -o '0x[0-9a-f]*$') && break
+  done
+  [ -n "$offered" ] || fail "no _NET_SYSTEM_TRAY_VISUAL"
+  xdpyinfo | grep -A2 "visual id: *$offered\$" | grep -q 'depth: *32 planes' || fail "tray visual $offered is not 32-bit"
+
+  step "the icon docks with that visual and is drawn with its own alpha"
+  start_probe PROBE_TRAY_ICON=1
+  wait_for xdotool search --name '^probe icon$' || fail "no tray icon"
+  icon=$(xdotool search --name '^probe icon$' | head -n 1)
+  root=$(xwininfo -id "$icon" -tree | sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p')
+  docked() { [ "$(xwininfo -id "$icon" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')" != "$root" ]; }
+  wait_for docked || fail "icon not docked in tint2"
+  window=$icon
+  [ "$(info Depth)" = 32 ] || fail "icon depth $(info Depth) in a tray with a 32-bit visual"
+  [ "$(xwininfo -id "$icon" | sed -n 's/^ *Visual: *//p')" = "$offered" ] || fail "icon not in the tray's visual"
+  wait_for [ "$(info Width)" = "$(info Height)" ] || fail "icon $(info Width) x $(info Height), not square"
+  side=$(info Width)
+  [ "$side" -ge 40 ] || fail "icon only $side pixels in a 64-pixel tray"
+  read -r x y <<<"$(position)"
+  sleep 0.5
+  shot
+  # The 2 × 2 icon fills the square: opaque red top left, opaque blue bottom
+  # left, nothing bottom right: there the panel shows unchanged. White at
+  # alpha 128 top right lies between the panel and white in every channel
+  # (tint2 17 weighs an icon's colour by its alpha once more as it draws it,
+  # so the exact blend is tint2's).
+  q=$((side / 4))
+  only_colour $((x + q - 2)) $((y + q - 2)) 4 4 '#FF0000' "opaque quarter of the icon"
+  only_colour $((x + q - 2)) $((y + 3 * q - 2)) 4 4 '#0000FF' "opaque quarter of the icon"
+  only_colour $((x + 3 * q - 2)) $((y + 3 * q - 2)) 4 4 '#208040' "transparent quarter of the icon"
+  only_colour $((x + side / 2 - 2)) $((y - 3)) 4 2 '#208040' "the panel beside the icon"
+  half=$(pixel $((x + 3 * q)) $((y + q)))
+  awk -v g="$((16#${half:1:2})),$((16#${half:3:2})),$((16#${half:5:2}))" 'BEGIN { split(g, v, ",");
+      split("32,128,64", p, ","); for (i = 1; i <= 3; i++) if (v[i] <= p[i] || v[i] >= 255) exit 1 }' \
+    || fail "half-transparent quarter is $half, not between the panel #208040 and white"
   ;;
 
 weston)

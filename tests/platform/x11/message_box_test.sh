@@ -1,42 +1,71 @@
 #!/usr/bin/env bash
 # The message-box dialog on the display of with-xvfb.sh: it appears with its
-# caption as title, stays until OK is clicked, then the program goes on.
+# caption as title, stays until OK is clicked, then the program goes on. At
+# MUSICDISK_SCALE=2 it is twice as large, its pixels exactly the scale-1
+# dialog's magnified, and only the magnified OK button closes it.
 # Usage: message_box_test.sh PROBE
 set -euo pipefail
 
 probe="$1"
-out=$(mktemp)
+work=$(mktemp -d)
+out="$work/out"
 probe_pid=""
 cleanup() {
   [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
-  rm -f "$out"
+  rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; cat "$out" >&2; exit 1; }
+step() { echo "-- $*"; }
 
-"$probe" message >"$out" 2>"$out.err" &
-probe_pid=$!
-box=""
-for _ in $(seq 1 100); do
-  box=$(xdotool search --name '^erorr$' 2>/dev/null | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.05
-done
-[ -n "$box" ] || fail "no dialog titled erorr"
+# Starts the probe's message box with the given environment; its window in $box.
+open_box() {
+  env "$@" "$probe" message >"$out" 2>"$out.err" &
+  probe_pid=$!
+  box=""
+  for _ in $(seq 1 100); do
+    box=$(xdotool search --name '^erorr$' 2>/dev/null | head -n 1 || true)
+    [ -n "$box" ] && break
+    sleep 0.05
+  done
+  [ -n "$box" ] || fail "no dialog titled erorr"
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+}
+dismissed() {
+  for _ in $(seq 1 "$1"); do
+    grep -q dismissed "$out" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+close_with_click() {
+  xdotool mousemove --window "$box" "$1" "$2" click 1
+  dismissed 100 || fail "OK did not close the dialog (click at $1,$2 of ${WIDTH}x$HEIGHT)"
+  wait "$probe_pid"
+  probe_pid=""
+}
+
+step "scale 1: title, text on stderr, waits for OK"
+open_box
 grep -q '^erorr: inge hittad' "$out.err" || fail "text not echoed on stderr"
 xprop -id "$box" _NET_WM_NAME | grep -q '"erorr"' || fail "no UTF-8 title"
-sleep 0.3
-grep -q dismissed "$out" && fail "dialog did not wait"
-
+! dismissed 1 || fail "dialog did not wait"
+import -window "$box" "$work/one.png"
+one_width=$WIDTH one_height=$HEIGHT
 # The OK button sits centred at the bottom of the dialog.
-eval "$(xdotool getwindowgeometry --shell "$box")"
-xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 20)) click 1
-for _ in $(seq 1 100); do
-  grep -q dismissed "$out" && break
-  sleep 0.05
-done
-grep -q dismissed "$out" || fail "OK did not close the dialog"
-wait "$probe_pid"
-probe_pid=""
-rm -f "$out.err"
+close_with_click $((WIDTH / 2)) $((HEIGHT - 20))
+
+step "scale 2: twice the size, the same pixels magnified"
+open_box MUSICDISK_SCALE=2
+[ "${WIDTH}x$HEIGHT" = "$((one_width * 2))x$((one_height * 2))" ] \
+  || fail "dialog ${WIDTH}x$HEIGHT at scale 2, scale 1 was ${one_width}x$one_height"
+import -window "$box" "$work/two.png"
+convert "$work/one.png" -scale 200% "$work/one-magnified.png"
+differing=$(compare -metric AE "$work/one-magnified.png" "$work/two.png" null: 2>&1) || true
+[ "$differing" = 0 ] || fail "$differing pixels differ from the scale-1 dialog magnified"
+step "scale 2: a click below the magnified button does nothing, one on it closes"
+xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 15)) click 1
+! dismissed 6 || fail "a click below the magnified button closed the dialog"
+close_with_click $((WIDTH / 2)) $((HEIGHT - 40))
 echo "message box: all checks passed"
