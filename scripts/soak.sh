@@ -183,4 +183,10 @@ awk -v base="${baseline:-0}" -v peak="$peak" "
   END { printf \"soak passed: %d samples; RSS after the first minute %d kB, at most %d kB (+%d kB); \", n, base, peak, peak - base
         printf \"threads at most %d; open files %d..%d; processor %.1f %% on average\\n\", threads, lowfiles, files, cpu / n }
 " "$work/samples"
+awk "
+  BEGIN { split(\"previous stop play next next panel drag minimise-and-restore hidden-mode pointer-move move-from-outside\", name, \" \") }
+  / action / { count[name[\$3 + 1]]++ }
+  / moved back/ { count[\"moved-back\"]++ }
+  END { printf \"actions:\"; for (n in count) printf \" %s %d\", n, count[n]; printf \"\\n\" }
+" "$work/actions"
 ' _ "$1" "$build/src/app/musicdisk" "$build/content/data.bin" "$source_dir" "${SOAK_NO_DRAG:-}"
