@@ -12,6 +12,9 @@
 #   BUILD_DIR holds musicdisk, mkdisk and the default disk (an optimised build
 #   is what the figures should come from); SECONDS counted per program and
 #   round (default 30), after a settling time; ROUNDS defaults to 5.
+#   CPU_USAGE_BASELINE=DIR adds, in the same rounds, the musicdisk of another
+#   build (DIR/src/app/musicdisk, on the same disk) as "baseline-normal": a
+#   before-and-after comparison under the same load.
 # Needs Xvfb, trayer, xdotool, x11-utils, openmpt123 and pv; Audacious
 # (audacious, audacious-plugins) is optional.
 set -euo pipefail
@@ -95,13 +98,13 @@ icon_name='Quibex zevuruvo#2$'
 # The disk on its own display; with "hidden", switched to hidden mode through
 # its tray icon before counting.
 measure_disk() {
-  local mode=$1
+  local mode=$1 program=${2:-$build/src/app/musicdisk}
   start_display
   mkdir -p "$work/run"
   cp "$work/data.bin" "$work/run/data.bin"
   local started
   started=$(date +%s%N)
-  (cd "$work/run" && exec env MUSICDISK_AUDIO=null MUSICDISK_MESSAGEBOX=log "$build/src/app/musicdisk" \
+  (cd "$work/run" && exec env MUSICDISK_AUDIO=null MUSICDISK_MESSAGEBOX=log "$program" \
     >/dev/null 2>&1) &
   local pid=$!
   helpers+=("$pid")
@@ -128,8 +131,8 @@ measure_disk() {
     xdotool mousemove 0 0
     sleep "$settle"
   fi
-  count "musicdisk-$mode" "$pid" "$xvfb_pid"
-  if [ "$mode" = normal ]; then
+  count "${3:-musicdisk}-$mode" "$pid" "$xvfb_pid"
+  if [ "$mode" = normal ] && [ -z "${3:-}" ]; then
     awk -v shown="${shown:-?}" '/^VmHWM/ { peak = $2 } /^VmRSS/ { rss = $2 }
       END { printf "memory %.1f %.1f %s\n", peak / 1024, rss / 1024, shown }' "/proc/$pid/status" \
       | tee -a "$work/results"
@@ -192,6 +195,7 @@ for round in $(seq 1 "$rounds"); do
   echo "round $round (program, its % of one core, its X server's %)"
   measure_disk normal
   measure_disk hidden
+  [ -z "${CPU_USAGE_BASELINE:-}" ] || measure_disk normal "$CPU_USAGE_BASELINE/src/app/musicdisk" baseline
   [ "$have_pv" -eq 1 ] && measure_openmpt
   [ "$have_audacious" -eq 1 ] && measure_audacious
 done
@@ -216,8 +220,8 @@ awk '
   }
   END {
     print "summary (% of one core, user + system)"
-    split("musicdisk-normal musicdisk-hidden openmpt123 audacious", order, " ")
-    for (o = 1; o <= 4; o++) {
+    split("musicdisk-normal musicdisk-hidden baseline-normal openmpt123 audacious", order, " ")
+    for (o = 1; o <= 5; o++) {
       name = order[o]
       if (!(name in names)) continue
       n = count[name]
@@ -241,6 +245,8 @@ awk '
       printf "  musicdisk - openmpt123: %.2f points of one core\n", med["musicdisk-normal"] - med["openmpt123"]
     if (("musicdisk-hidden" in both) && ("musicdisk-normal" in both) && both["musicdisk-normal"] > 0)
       printf "  hidden / normal (process + X server): %.2f\n", both["musicdisk-hidden"] / both["musicdisk-normal"]
+    if (("baseline-normal" in both) && ("musicdisk-normal" in both) && both["baseline-normal"] > 0)
+      printf "  musicdisk / baseline (process + X server): %.2f\n", both["musicdisk-normal"] / both["baseline-normal"]
     if (("audacious" in both) && ("musicdisk-normal" in both) && both["audacious"] > 0)
       printf "  musicdisk / Audacious (process + X server): %.2f\n", both["musicdisk-normal"] / both["audacious"]
   }' "$work/results"
