@@ -11,6 +11,9 @@
 #               magnified, a refused value
 #   trayvisual  tint2 under xcompmgr offering a 32-bit tray visual: the tray
 #               icon docks in that visual and shows the panel through its alpha
+#   manager     under openbox (a reparenting window manager): no frame, the
+#               place kept, and after a move by the manager's own request
+#               (xdotool windowmove) clicks and a drag still find the window
 #   weston      a headless Weston with Xwayland: nothing but the desktop outside
 # Run through with-xvfb.sh (not weston, which brings its own X server).
 # Usage: desktop_test.sh SCENE PROBE HELPER CURSOR_INFO
@@ -165,6 +168,38 @@ compositor)
   around 337 200 350 368 '#108040' "under xcompmgr -c"
   near $((337 + 15)) $((200 + 100)) "$(blend 128 "$ring" 16,128,64)" "rim under xcompmgr"
   ! grep -qx closing "$work/out" || fail "the window closed during the switches"
+  ;;
+
+manager)
+  need openbox
+  xsetroot -solid '#3060a0'
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=("$!")
+  "$helper" wait-owner WM_S%d 10000 || fail "openbox did not start"
+  start_probe
+  step "framed by openbox without decorations, where it asked to be"
+  is_framed() { [ "$(xwininfo -id "$window" -tree | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')" \
+    != "$(xwininfo -id "$window" -tree | sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p')" ]; }
+  wait_for is_framed || fail "openbox did not take the window"
+  [ "$(position)" = "337 200" ] || fail "window at $(position)"
+  click_counts $((337 + 160)) $((200 + 160)) 1 "a click on the button"
+
+  step "moved through the manager: clicks and a drag start from the new place"
+  xdotool windowmove "$window" 120 90
+  at_place() { [ "$(position)" = "$1 $2" ]; }
+  wait_for at_place 120 90 || fail "windowmove left the window at $(position)"
+  sleep 0.3
+  click_counts $((120 + 160)) $((90 + 160)) 2 "a click after the move"
+  xdotool mousemove $((120 + 100)) $((90 + 100)) mousedown 3
+  for _ in 1 2 3 4 5; do
+    xdotool mousemove_relative -- 6 4
+    sleep 0.05
+  done
+  xdotool mouseup 3
+  wait_for said "drag-finished 150 110" || fail "drag: $(grep drag-finished "$work/out" | tail -n 1)"
+  wait_for at_place 150 110 || fail "window at $(position) after the drag"
+  sleep 0.3
+  click_counts $((150 + 160)) $((110 + 160)) 3 "a click after the drag"
   ;;
 
 monitors)
