@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <random>
 
 using fixtures::Bytes;
+using fixtures::randomBytes;
 using fixtures::bytesOf;
 using resources::ArchiveMode;
 using resources::ArchiveOpenResult;
@@ -19,15 +19,6 @@ using resources::DataArchive;
 using resources::UnpackResult;
 
 namespace {
-
-Bytes randomBytes(std::size_t count, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    Bytes bytes(count);
-    for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t>(generator());
-    return bytes;
-}
 
 void putLe32(Bytes& bytes, std::size_t offset, std::uint32_t value)
 {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,16 @@ inline void appendRawEntry(
     for (int shift = 0; shift < 32; shift += 8)
         archive.push_back(static_cast<std::uint8_t>(size >> shift));
     archive.insert(archive.end(), data.begin(), data.end());
+}
+
+// Content that does not compress: the same bytes for the same seed.
+inline Bytes randomBytes(std::size_t count, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    Bytes bytes(count);
+    for (auto& byte : bytes)
+        byte = static_cast<std::uint8_t>(generator());
+    return bytes;
 }
 
 inline Bytes archiveOf(const std::vector<resources::ArchiveEntry>& entries)

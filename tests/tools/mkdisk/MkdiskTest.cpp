@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -76,22 +75,13 @@ void expectNoTemporaryFiles(const fs::path& folder)
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
-Bytes randomBytes(std::size_t count, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    Bytes bytes(count);
-    for (auto& byte : bytes)
-        byte = static_cast<std::uint8_t>(generator());
-    return bytes;
-}
-
 TEST_F(Mkdisk, PackListUnpackRoundTripByteForByte)
 {
     const std::vector<std::pair<std::string, Bytes>> files = {
-        { "noise.bin", randomBytes(200000, 7) },
+        { "noise.bin", fixtures::randomBytes(200000, 7) },
         { "empty", {} },
         { "text with spaces.txt", fixtures::bytesOf("hello\n") },
-        { "\xC5ngel.mod", randomBytes(33, 8) },
+        { "\xC5ngel.mod", fixtures::randomBytes(33, 8) },
     };
     for (const auto& [name, bytes] : files)
         write(name, bytes);
@@ -175,7 +165,7 @@ TEST_F(Mkdisk, NameOf255BytesIsAcceptedAndUnpacked)
 // it would send is ignored). The output keeps its old contents.
 TEST_F(Mkdisk, PackOntoAFullDiskLeavesTheOldDiskAndNoPartialFile)
 {
-    write("big", randomBytes(64 * 1024, 7));
+    write("big", fixtures::randomBytes(64 * 1024, 7));
     const Bytes previous = fixtures::bytesOf("previous disk");
     write("disk.bin", previous);
     const RunResult result = run({ "pack", "disk.bin", "big" }, "trap '' XFSZ; ulimit -f 8; ");
@@ -192,7 +182,7 @@ TEST_F(Mkdisk, UnpackOntoAFullFileSystemLeavesNoPartialFile)
     if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no private mount namespace here (unshare -rm refused): cannot mount a tiny file system";
     write("disk.bin",
-        fixtures::archiveOf({ { "small", fixtures::bytesOf("fits") }, { "big", randomBytes(64 * 1024, 8) } }));
+        fixtures::archiveOf({ { "small", fixtures::bytesOf("fits") }, { "big", fixtures::randomBytes(64 * 1024, 8) } }));
     fs::create_directories(at("out"));
     // The tiny file system lives in a private mount namespace and goes with
     // it, so its listing is taken inside.
