@@ -275,14 +275,12 @@ void X11TrayIcon::showStandIn()
 
 void X11TrayIcon::placeAsStandIn()
 {
-    const int screen = DefaultScreen(display_);
     XSetWindowAttributes attributes {};
     attributes.override_redirect = True;
     XChangeWindowAttributes(display_, window_, CWOverrideRedirect, &attributes);
     const int side = standInSide();
-    const int margin = standInMargin * system_.scale();
-    XMoveResizeWindow(display_, window_, DisplayWidth(display_, screen) - side - margin,
-        DisplayHeight(display_, screen) - side - margin, static_cast<unsigned>(side), static_cast<unsigned>(side));
+    XMoveResizeWindow(
+        display_, window_, standInX(), standInY(), static_cast<unsigned>(side), static_cast<unsigned>(side));
     XMapRaised(display_, window_);
     XFlush(display_);
     docked_ = false;
@@ -300,15 +298,26 @@ int X11TrayIcon::standInSide() const
     return standInSize * system_.scale();
 }
 
+int X11TrayIcon::standInX() const
+{
+    const MonitorArea& monitor = system_.monitor();
+    return monitor.x + monitor.width - standInSide() - standInMargin * system_.scale();
+}
+
+int X11TrayIcon::standInY() const
+{
+    const MonitorArea& monitor = system_.monitor();
+    return monitor.y + monitor.height - standInSide() - standInMargin * system_.scale();
+}
+
 ::Window X11TrayIcon::createIconWindow(bool standIn, int size, Visual* argbVisual)
 {
     const int screen = DefaultScreen(display_);
     int x = 0;
     int y = 0;
     if (standIn) {
-        const int margin = standInMargin * system_.scale();
-        x = DisplayWidth(display_, screen) - size - margin;
-        y = DisplayHeight(display_, screen) - size - margin;
+        x = standInX();
+        y = standInY();
     }
     XSetWindowAttributes attributes {};
     unsigned long mask = CWEventMask | CWOverrideRedirect;

@@ -1,5 +1,5 @@
 // X11TrayIcon: the program's icon in the freedesktop system tray (XEmbed),
-// or, with no tray running, in a small stand-in window in a screen corner.
+// or, with no tray running, in a small stand-in window in a monitor's corner.
 #pragma once
 
 #include "platform/TrayIcon.h"
@@ -19,7 +19,8 @@ class X11WindowSystem;
 //
 // Each add looks for the owner of _NET_SYSTEM_TRAY_S<screen>: with one, a
 // fresh icon window asks to be docked; without one, the stand-in window is
-// shown in the bottom-right corner of the screen and takes the same clicks. A
+// shown in the bottom-right corner of the monitor the skin window is centred
+// on (the primary one) and takes the same clicks. A
 // tray host that starts while the icon is in the stand-in (its MANAGER message
 // on the root window) gets the icon at once. The stand-in is magnified by the
 // skin window's scale. The icon is drawn square and
@@ -52,6 +53,10 @@ private:
     Visual* trayVisual(::Window owner) const;
     // The stand-in's side: magnified as the skin window is.
     int standInSide() const;
+    // The stand-in's top-left corner: near the bottom-right corner of the
+    // skin window's monitor.
+    int standInX() const;
+    int standInY() const;
     ::Window createIconWindow(bool standIn, int size, Visual* argbVisual);
     void watchTrayHosts();
     bool handleRootEvent(const XEvent& event);

@@ -89,6 +89,8 @@ public:
     ::Window nativeWindow() const { return window_; }
     bool usesSharedMemory() const;
     int scale() const { return scale_; }
+    // The monitor the window is centred on (X screen coordinates).
+    const MonitorArea& monitor() const { return monitor_; }
     // Whether the window (or, before it exists, the next one) has its own alpha.
     bool composited() const { return window_ != 0 ? argbWindow_ : wantsArgb(); }
 

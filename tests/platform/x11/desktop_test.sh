@@ -5,7 +5,8 @@
 #   compositor  under picom with shadows: an ARGB window, the root exact around
 #               the outline, the rim following a root change live; the switch
 #               to the snapshot blend when picom stops and back under xcompmgr -c
-#   monitors    one 2048 × 768 screen split in two: centred on the primary one
+#   monitors    one 2048 × 768 screen split in two: centred on the primary one,
+#               the stand-in tray icon in its corner
 #   scale       MUSICDISK_SCALE=2 and Xft.dpi: 700 × 736, clicks on scaled
 #               pixels, the pointer magnified, the stand-in tray icon
 #               magnified, a refused value
@@ -53,6 +54,14 @@ start_probe() {
 stop_probe() { kill "$probe_pid" 2>/dev/null; wait "$probe_pid" 2>/dev/null; probe_pid=""; }
 
 info() { xwininfo -id "$window" | sed -n "s/^ *$1: *//p"; }
+# The stand-in tray icon's WIDTHxHEIGHT+X+Y, once it is there.
+standin_geometry() {
+  wait_for xdotool search --name '^probe icon$' || fail "no stand-in icon"
+  local standin sx sy sw sh
+  standin=$(xdotool search --name '^probe icon$' | head -n 1)
+  read -r sx sy sw sh <<<"$(xwininfo -id "$standin" | sed -n 's/^ *\(Width\|Height\|Absolute upper-left [XY]\): *//p' | tr '\n' ' ')"
+  echo "${sw}x$sh+$sx+$sy"
+}
 # Waits for the window (made again on a compositor switch) to have a depth.
 has_depth() {
   window=$(xdotool search --name '^QUIBEX ZUD#2$' | head -n 1)
@@ -212,10 +221,15 @@ monitors)
     if [ "$primary" = L ]; then left='*L'; else right='*R'; fi
     xrandr --setmonitor "$left" 1024/271x768/203+0+0 screen >/dev/null || fail "setmonitor"
     xrandr --setmonitor "$right" 1024/271x768/203+1024+0 none >/dev/null || fail "setmonitor"
-    start_probe
+    start_probe PROBE_TRAY_ICON=1
     expected="337 200"
     [ "$primary" = R ] && expected="1361 200"
     [ "$(position)" = "$expected" ] || fail "window at $(position) with primary $primary, expected $expected"
+    # The stand-in tray icon (no tray runs): 32 × 32, 4 pixels from the
+    # primary monitor's bottom-right corner.
+    expected="32x32+988+732"
+    [ "$primary" = R ] && expected="32x32+2012+732"
+    [ "$(standin_geometry)" = "$expected" ] || fail "stand-in at $(standin_geometry) with primary $primary, expected $expected"
     stop_probe
   done
   ;;
@@ -257,10 +271,7 @@ scale)
 
   step "the stand-in tray icon is magnified too: 64 × 64, 8 pixels from the corner"
   start_probe MUSICDISK_SCALE=2 PROBE_TRAY_ICON=1
-  wait_for xdotool search --name '^probe icon$' || fail "no stand-in icon"
-  standin=$(xdotool search --name '^probe icon$' | head -n 1)
-  read -r sx sy sw sh <<<"$(xwininfo -id "$standin" | sed -n 's/^ *\(Width\|Height\|Absolute upper-left [XY]\): *//p' | tr '\n' ' ')"
-  [ "${sw}x$sh+$sx+$sy" = "64x64+952+696" ] || fail "stand-in at ${sw}x$sh+$sx+$sy, expected 64x64+952+696"
+  [ "$(standin_geometry)" = "64x64+952+696" ] || fail "stand-in at $(standin_geometry), expected 64x64+952+696"
   stop_probe
 
   step "a refused value: one line on stderr, scale 1"
