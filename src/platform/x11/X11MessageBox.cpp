@@ -210,7 +210,7 @@ void showX11MessageBox(std::string_view text, std::string_view caption)
 
     // Magnified as the skin window is, centred on the same monitor.
     const MonitorArea monitor = primaryMonitor(display);
-    dialog.scale = windowScale(display, monitor, dialog.width, dialog.height, false);
+    dialog.scale = windowScale(display, monitor, dialog.width, dialog.height);
     const int windowWidth = dialog.width * dialog.scale;
     const int windowHeight = dialog.height * dialog.scale;
 

@@ -14,6 +14,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -91,11 +92,14 @@ double fontDpi(Display* display)
     return dpi;
 }
 
-int windowScale(Display* display, const MonitorArea& monitor, int width, int height, bool reportRefused)
+int windowScale(Display* display, const MonitorArea& monitor, int width, int height)
 {
     const ScaleChoice choice
         = chooseScale(std::getenv("MUSICDISK_SCALE"), std::getenv("GDK_SCALE"), fontDpi(display));
-    if (reportRefused && !choice.warning.empty())
+    // The skin window, message boxes (on any thread) and a window made again
+    // all ask: the setting is the same for all of them, so it is said once.
+    static std::atomic<bool> refusalSaid { false };
+    if (!choice.warning.empty() && !refusalSaid.exchange(true))
         std::fprintf(stderr, "%s\n", choice.warning.c_str());
     return fitScale(choice.scale, width, height, monitor.width, monitor.height);
 }

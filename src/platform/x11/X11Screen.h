@@ -24,8 +24,8 @@ double fontDpi(Display* display);
 
 // The magnification for a window of width × height pixels: the choice from
 // MUSICDISK_SCALE, GDK_SCALE and Xft.dpi (DisplayScale.h), lowered until the
-// window fits `monitor`. With `reportRefused`, a refused setting is said in
-// one line on stderr.
-int windowScale(Display* display, const MonitorArea& monitor, int width, int height, bool reportRefused);
+// window fits `monitor`. A refused setting is said in one line on stderr, the
+// first time any window of the process asks.
+int windowScale(Display* display, const MonitorArea& monitor, int width, int height);
 
 } // namespace platform

@@ -76,7 +76,7 @@ void X11WindowSystem::prepareWindow(int width, int height)
     if (display_ == nullptr)
         return;
     monitor_ = primaryMonitor(display_);
-    scale_ = windowScale(display_, monitor_, width, height, true);
+    scale_ = windowScale(display_, monitor_, width, height);
 }
 
 int X11WindowSystem::screenWidth() const

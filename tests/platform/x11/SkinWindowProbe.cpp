@@ -4,7 +4,7 @@
 // A window in the top-left corner stands in for a tray icon: a right-button
 // release there hides the skin window, a left-button release shows it.
 //   skin_window_probe disk PATH   the skin "main.tga" of a packed data.bin
-//   skin_window_probe message     a message box with a Windows-1252 text
+//   skin_window_probe message [N] a message box with a Windows-1252 text (N in turn)
 // With PROBE_TRAY_ICON=1 in the environment the program's own tray icon,
 // named "probe icon", is added once the window exists: docked when a tray
 // host runs, else in the stand-in window.
@@ -155,8 +155,12 @@ int main(int argumentCount, char** arguments)
 {
     platform::installX11MessageBox();
     if (argumentCount > 1 && std::strcmp(arguments[1], "message") == 0) {
-        platform::showMessageBox("inge hittad \xE4\xF6\x80", "erorr");
-        say("dismissed");
+        // "message COUNT": that many boxes, one after the other.
+        const int count = argumentCount > 2 ? std::atoi(arguments[2]) : 1;
+        for (int box = 0; box < count; ++box) {
+            platform::showMessageBox("inge hittad \xE4\xF6\x80", "erorr");
+            say("dismissed");
+        }
         return 0;
     }
 
