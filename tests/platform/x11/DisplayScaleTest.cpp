@@ -173,26 +173,38 @@ TEST(FrameConversion, MatchesThePixelByPixelRuleOnEdgeValues)
         { 3, 5, 36, 200 }, // odd edges: neither end on a group of four
         { 5, 0, 6, frameHeight }, // one column
         { 0, 7, frameWidth, 8 }, // one row
+        { 4, 2, 33, 9 }, // starts on a group of four, ends off one
     };
     const std::uint8_t* const opacityChoices[] = { nullptr, opacity.data() };
-    for (int scale = 1; scale <= 4; ++scale)
-        for (const platform::Rectangle& rectangle : rectangles)
-            for (const std::uint8_t* opacities : opacityChoices) {
-                SCOPED_TRACE("scale " + std::to_string(scale) + (opacities != nullptr ? " with" : " without")
-                    + " opacities, rectangle at " + std::to_string(rectangle.left) + "," + std::to_string(rectangle.top));
-                // Rows one pixel wider than the image: the stride is not the row length.
-                const std::size_t stride = static_cast<std::size_t>(frameWidth * scale + 1) * 4;
-                const std::size_t size = stride * static_cast<std::size_t>(frameHeight * scale);
-                std::vector<std::uint8_t> converted(size, 0xEE);
-                std::vector<std::uint8_t> expected(size, 0xEE);
-                platform::FrameTarget target { converted.data(), stride, scale, opacities };
-                platform::convertRectangle(frame.data(), frameWidth, rectangle, target);
-                referenceConversion(frame, frameWidth, rectangle, opacities, scale, expected, stride);
-                const auto mismatch = std::mismatch(converted.begin(), converted.end(), expected.begin());
-                ASSERT_TRUE(mismatch.first == converted.end())
-                    << "byte " << (mismatch.first - converted.begin()) << ": " << int { *mismatch.first }
-                    << " instead of " << int { *mismatch.second };
-            }
+    // Image rows one pixel wider than the frame's magnified rows (the stride
+    // is not the row length, nor a multiple of 16 bytes), or rounded up to
+    // four pixels in an image starting on 16 bytes, as in shared memory
+    // (where groups of four pixels are streamed to aligned places).
+    constexpr std::size_t imageAlignment = 16;
+    for (const bool aligned : { false, true })
+        for (int scale = 1; scale <= 4; ++scale)
+            for (const platform::Rectangle& rectangle : rectangles)
+                for (const std::uint8_t* opacities : opacityChoices) {
+                    SCOPED_TRACE("scale " + std::to_string(scale) + (opacities != nullptr ? " with" : " without")
+                        + " opacities, rectangle at " + std::to_string(rectangle.left) + ","
+                        + std::to_string(rectangle.top) + (aligned ? ", aligned" : ""));
+                    const std::size_t rowPixels = static_cast<std::size_t>(frameWidth * scale + 1);
+                    const std::size_t stride = (aligned ? (rowPixels + 3) / 4 * 4 : rowPixels) * 4;
+                    const std::size_t size = stride * static_cast<std::size_t>(frameHeight * scale);
+                    std::vector<std::uint8_t> buffer(size + imageAlignment, 0xEE);
+                    const std::size_t start
+                        = (imageAlignment - reinterpret_cast<std::uintptr_t>(buffer.data()) % imageAlignment)
+                        % imageAlignment;
+                    std::vector<std::uint8_t> expected(size, 0xEE);
+                    platform::FrameTarget target { buffer.data() + start, stride, scale, opacities };
+                    platform::convertRectangle(frame.data(), frameWidth, rectangle, target);
+                    referenceConversion(frame, frameWidth, rectangle, opacities, scale, expected, stride);
+                    const auto converted = buffer.begin() + static_cast<std::ptrdiff_t>(start);
+                    const auto mismatch = std::mismatch(expected.begin(), expected.end(), converted);
+                    ASSERT_TRUE(mismatch.first == expected.end())
+                        << "byte " << (mismatch.first - expected.begin()) << ": " << int { *mismatch.second }
+                        << " instead of " << int { *mismatch.first };
+                }
 }
 
 } // namespace
