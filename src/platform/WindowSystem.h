@@ -90,6 +90,12 @@ public:
     virtual void setCursor(CursorHandle cursor) = 0;
 
     virtual void startTimer(unsigned intervalMilliseconds) = 0;
+    // Asks for each timer event to be handed out no sooner than `milliseconds`
+    // after its interval passed, so that a handler that must run that much
+    // later finds the time already gone (the event's lateMicroseconds): the
+    // loop's one wait covers both, one wake-up a tick instead of two. Systems
+    // without a loop of their own (test fakes) ignore it.
+    virtual void delayTimerEvents(unsigned milliseconds) { (void)milliseconds; }
     // Waits for the next event. False when there is no window any more or the
     // connection is gone.
     virtual bool nextEvent(WindowEvent& event) = 0;

@@ -53,6 +53,9 @@ struct WindowEvent {
     int x = 0;
     int y = 0;
     std::uint32_t trayParameter = 0;
+    // Timer: how long after the interval passed the event was handed out, in
+    // microseconds (0 from a system that does not say).
+    std::uint32_t lateMicroseconds = 0;
 };
 
 // Tray message parameters: the mouse message that happened over the icon.

@@ -189,10 +189,14 @@ void SkinWindow::handleEvent(const platform::WindowEvent& event)
     case WindowEventType::created:
         buildRegions();
         raiseEvent(windowCreated);
+        system_.delayTimerEvents(sleepBeforeTimerMilliseconds);
         system_.startTimer(timerIntervalMilliseconds);
         break;
     case WindowEventType::timer:
-        platform::sleepMilliseconds(sleepBeforeTimerMilliseconds);
+        // The tick's event comes at least the sleep after the timer fell due;
+        // an event loop that waited that long already leaves nothing to sleep.
+        if (event.lateMicroseconds < sleepBeforeTimerMilliseconds * 1000u)
+            platform::sleepMilliseconds(sleepBeforeTimerMilliseconds);
         raiseEvent(windowTimer);
         redraw(true);
         break;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <poll.h>
 
 namespace platform {
@@ -165,14 +166,20 @@ bool X11WindowSystem::nextEvent(WindowEvent& event)
         int timeout = -1;
         if (timerInterval_.count() > 0) {
             const Clock::time_point now = Clock::now();
-            if (now >= timerDeadline_) {
-                timerDeadline_ = now + timerInterval_;
+            const Clock::time_point handOut = timerDeadline_ + timerDelay_;
+            if (now >= handOut) {
+                // The interval counts from when the deadline was seen to pass,
+                // the delay left out: it is part of the tick, not of the period.
+                const auto late = std::chrono::duration_cast<std::chrono::microseconds>(now - timerDeadline_);
+                timerDeadline_ = now - timerDelay_ + timerInterval_;
                 event = WindowEvent {};
                 event.type = WindowEventType::timer;
                 event.window = handle_;
+                event.lateMicroseconds = static_cast<std::uint32_t>(
+                    std::min<std::int64_t>(late.count(), std::numeric_limits<std::uint32_t>::max()));
                 return true;
             }
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(timerDeadline_ - now);
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(handOut - now);
             timeout = static_cast<int>(wait.count());
         }
         if (!waitForInput(timeout, socketMayHoldEvents))

@@ -314,4 +314,9 @@ void X11WindowSystem::startTimer(unsigned intervalMilliseconds)
     timerDeadline_ = std::chrono::steady_clock::now() + timerInterval_;
 }
 
+void X11WindowSystem::delayTimerEvents(unsigned milliseconds)
+{
+    timerDelay_ = std::chrono::milliseconds(milliseconds);
+}
+
 } // namespace platform

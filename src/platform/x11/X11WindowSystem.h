@@ -75,6 +75,7 @@ public:
     CursorHandle createCursor(const CursorImage& image) override;
     void setCursor(CursorHandle cursor) override;
     void startTimer(unsigned intervalMilliseconds) override;
+    void delayTimerEvents(unsigned milliseconds) override;
     bool nextEvent(WindowEvent& event) override;
     void addLoopSource(LoopSource& source) override;
     void removeLoopSource(LoopSource& source) override;
@@ -159,6 +160,7 @@ private:
 
     std::chrono::steady_clock::time_point timerDeadline_ {};
     std::chrono::milliseconds timerInterval_ { 0 };
+    std::chrono::milliseconds timerDelay_ { 0 }; // after the deadline, before the event
 
     std::map<::Window, EventWatcher> watchers_;
     std::deque<WindowEvent> posted_;
