@@ -17,6 +17,20 @@ namespace platform {
 namespace {
     // Frames in flight: the server reads one segment while the next is written.
     constexpr std::size_t segmentCount = 3;
+    // A frame that changes at most this share of the window (1/n) goes
+    // through the connection when it needs no conversion: a few kilobytes
+    // copied into the request cost less than the segment's completion event,
+    // which wakes the event loop a moment after every round of segments.
+    constexpr std::size_t smallFrameDivisor = 16;
+
+    std::size_t pixelCount(const Region& region)
+    {
+        std::size_t pixels = 0;
+        for (const Rectangle& rectangle : region)
+            pixels += static_cast<std::size_t>(rectangle.right - rectangle.left)
+                * static_cast<std::size_t>(rectangle.bottom - rectangle.top);
+        return pixels;
+    }
 } // namespace
 
 struct X11Presenter::SharedSegment {
@@ -184,7 +198,10 @@ void X11Presenter::present(
     if (changed_.empty())
         return; // the window already shows this frame
 
-    if (shared) {
+    const bool direct = format_.scale == 1 && format_.opacity == nullptr;
+    const bool small = pixelCount(changed_.rectangles()) * smallFrameDivisor
+        <= static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (shared && !(direct && small)) {
         if (!presentShared(drawable, pixels, changed_.rectangles()))
             return; // held: the next present sends it, with what changes by then
     } else {

@@ -18,7 +18,8 @@ namespace platform {
 // writing of the next; completion events, not round trips, tell when a
 // segment may be written again, and a frame whose segment is still being
 // read is held back for the next present instead of waiting. A frame copies
-// into its segment and sends only its changed rectangles.
+// into its segment and sends only its changed rectangles; a frame that
+// changes only a small part of a plain window goes with XPutImage instead.
 // Window thread only; the completion events arrive through the caller's
 // event loop, which must read the connection (they need no handling).
 class X11Presenter {
