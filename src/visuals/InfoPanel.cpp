@@ -7,7 +7,6 @@
 #include "visuals/PixelAccess.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +42,7 @@ namespace {
     constexpr int titleMaskRow = 21;
     constexpr int titleMaskLead = 25;
     constexpr char levelDrivenInitial = 'X';
+    constexpr char levelDrivenInitialLower = 'x';
     constexpr const char* backPictureName = "back.tga";
 
     // Converts toward zero; values no 32-bit int can hold are held at its limits.
@@ -99,10 +99,14 @@ namespace {
     }
 
     // Composers whose name starts with an x get a scroll that the music's level pushes.
+    // Upper-cased in the C locale, the program's only one, where just 'x'
+    // becomes 'X': two comparisons, no library call on every frame.
     bool usesLevelDrivenTiming(const music::TuneEntry* tune)
     {
-        return tune != nullptr && tune->composer != nullptr
-            && std::toupper(static_cast<unsigned char>(tune->composer[0])) == levelDrivenInitial;
+        if (tune == nullptr || tune->composer == nullptr)
+            return false;
+        const char initial = tune->composer[0];
+        return initial == levelDrivenInitial || initial == levelDrivenInitialLower;
     }
 
     std::int32_t nextScrollPosition(Visuals& visuals, double scrollClock, bool hidden)
