@@ -63,6 +63,8 @@ int appMain(AppState& state, const std::string& diskPath)
         return exitAfterFailure;
     if (state.ownDisk.tunes != nullptr)
         state.playback.tunes = state.ownDisk.tunes->rows();
+    // The first tune's module is parsed on the side while the rest starts up.
+    state.player.expectFirstTune();
     std::span<std::uint8_t> text = block;
     if (state.ownDisk.scrollText)
         text = std::span(*state.ownDisk.scrollText);

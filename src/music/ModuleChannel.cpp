@@ -41,11 +41,17 @@ std::unique_ptr<openmpt::module> ModuleChannel::makePlayer(const Bytes& bytes)
 
 std::unique_ptr<ModuleChannel> ModuleChannel::load(std::span<const std::uint8_t> bytes, std::uint32_t flags)
 {
-    auto copy = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
-    auto player = makePlayer(copy);
+    return load(std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()), flags);
+}
+
+std::unique_ptr<ModuleChannel> ModuleChannel::load(Bytes bytes, std::uint32_t flags)
+{
+    if (bytes == nullptr)
+        return nullptr;
+    auto player = makePlayer(bytes);
     if (!player)
         return nullptr;
-    return std::unique_ptr<ModuleChannel>(new ModuleChannel(std::move(copy), std::move(player), flags));
+    return std::unique_ptr<ModuleChannel>(new ModuleChannel(std::move(bytes), std::move(player), flags));
 }
 
 ModuleChannel::ModuleChannel(Bytes bytes, std::unique_ptr<openmpt::module> player, std::uint32_t flags)

@@ -24,6 +24,8 @@ public:
 
     // A channel for `bytes`, or null when they are not an XM, IT, S3M or MOD module.
     static std::unique_ptr<ModuleChannel> load(std::span<const std::uint8_t> bytes, std::uint32_t flags);
+    // The same on bytes the channel may share rather than copy. Any thread.
+    static std::unique_ptr<ModuleChannel> load(Bytes bytes, std::uint32_t flags);
     ~ModuleChannel();
 
     // A fresh player for these bytes (null if libopenmpt refuses them). Any thread.

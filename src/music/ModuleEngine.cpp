@@ -83,7 +83,11 @@ bool ModuleEngine::silentLocked() const
 
 std::uint32_t ModuleEngine::load(std::span<const std::uint8_t> bytes, std::uint32_t flags)
 {
-    auto channel = ModuleChannel::load(bytes, flags); // parsing needs no lock
+    return add(ModuleChannel::load(bytes, flags)); // parsing needs no lock
+}
+
+std::uint32_t ModuleEngine::add(std::unique_ptr<ModuleChannel> channel)
+{
     if (!channel)
         return 0;
     std::lock_guard lock(mutex_);

@@ -46,6 +46,8 @@ public:
 
     // A handle for the module, 0 when the bytes are not a module.
     std::uint32_t load(std::span<const std::uint8_t> bytes, std::uint32_t flags);
+    // A handle for a channel parsed already (0 for none).
+    std::uint32_t add(std::unique_ptr<ModuleChannel> channel);
     bool free(std::uint32_t handle);
     void freeAll();
     // Output on; modules sound only once played.

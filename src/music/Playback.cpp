@@ -54,6 +54,17 @@ void Playback::playTune(void* window)
     startPlayback();
 }
 
+void Playback::expectFirstTune()
+{
+    // The first playTune initialises the library, which starts at tune 0.
+    if (state_.bassInitialised || state_.tunes.empty())
+        return;
+    const TuneEntry& first = state_.tunes.front();
+    auto bytes = archive_.readEntry(first.fileName);
+    if (bytes && !bytes->empty())
+        library_.expectMusicLoad(std::move(*bytes), first.flags | tuneBaseFlags);
+}
+
 void Playback::startPlayback()
 {
     if (!state_.bassInitialised) {

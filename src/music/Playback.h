@@ -55,6 +55,12 @@ public:
     void nextTune();
     void previousTune();
 
+    // Before the first playTune: hands the library the module that the first
+    // playTune will load, so that it can parse it meanwhile. Reads the archive
+    // and does nothing else that shows; a missing or unreadable entry is left
+    // for the load itself to report.
+    void expectFirstTune();
+
     // Their steps, also used by quitting and extraction.
     void leaveHiddenMode();
     void startPlayback();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace music {
 
@@ -77,6 +78,13 @@ public:
     // Our own addition: the length of one pass through the module in seconds
     // (what media players show as the track's length); 0 for an unknown handle.
     virtual double moduleLengthSeconds(HMUSIC handle) = 0;
+
+    // Our own addition: the module bytes that the next BASS_MusicLoad is
+    // expected to load from memory with these flags. A library may parse them
+    // ahead, on a thread of its own, so that the load itself is quick; the
+    // next BASS_MusicLoad uses that work only when it is given exactly these
+    // bytes and flags, and otherwise loads as usual. Nothing else changes.
+    virtual void expectMusicLoad(std::vector<std::uint8_t> /*bytes*/, std::uint32_t /*flags*/) { }
 };
 
 // The process-wide library, made on first use. It is destroyed at exit, which

@@ -3,6 +3,7 @@
 
 #include "platform/audio/AudioSink.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -60,11 +61,35 @@ HMUSIC SoundLibraryOpenMpt::BASS_MusicLoad(
     if (memory != 0) {
         if (length == 0)
             return 0;
-        const auto* bytes = static_cast<const std::uint8_t*>(file) + offset;
-        return engine_->load({ bytes, length }, flags);
+        const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(file) + offset, length);
+        if (auto parsed = takeExpectedLoad(bytes, flags))
+            return engine_->add(std::move(parsed));
+        return engine_->load(bytes, flags);
     }
+    expectedLoad_ = {}; // waits for a parse still running and drops it
     const auto bytes = readFileBytes(static_cast<const char*>(file), offset, length);
     return engine_->load(bytes, flags);
+}
+
+void SoundLibraryOpenMpt::expectMusicLoad(std::vector<std::uint8_t> bytes, std::uint32_t flags)
+{
+    expectedLoad_ = {};
+    expectedFlags_ = flags;
+    auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    expectedLoad_ = std::async(std::launch::async, [shared = std::move(shared), flags]() mutable {
+        return ModuleChannel::load(std::move(shared), flags);
+    });
+}
+
+std::unique_ptr<ModuleChannel> SoundLibraryOpenMpt::takeExpectedLoad(
+    std::span<const std::uint8_t> bytes, std::uint32_t flags)
+{
+    if (!expectedLoad_.valid())
+        return nullptr;
+    std::unique_ptr<ModuleChannel> parsed = expectedLoad_.get();
+    if (parsed == nullptr || flags != expectedFlags_ || !std::ranges::equal(*parsed->bytes(), bytes))
+        return nullptr; // not what was expected: loaded as usual
+    return parsed;
 }
 
 void SoundLibraryOpenMpt::BASS_MusicFree(HMUSIC handle)

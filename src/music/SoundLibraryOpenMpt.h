@@ -4,6 +4,7 @@
 #include "music/ModuleEngine.h"
 #include "music/SoundLibrary.h"
 
+#include <future>
 #include <memory>
 
 namespace music {
@@ -33,9 +34,17 @@ public:
     std::uint32_t BASS_ChannelGetLevel(std::uint32_t handle) override;
     std::uint32_t BASS_ChannelIsActive(std::uint32_t handle) override;
     double moduleLengthSeconds(HMUSIC handle) override;
+    // Parses the bytes on a thread of its own; the next BASS_MusicLoad waits
+    // for it and takes the result when its bytes and flags are the same.
+    void expectMusicLoad(std::vector<std::uint8_t> bytes, std::uint32_t flags) override;
 
 private:
+    // The parse that expectMusicLoad started, if the next load has not taken it yet.
+    std::unique_ptr<ModuleChannel> takeExpectedLoad(std::span<const std::uint8_t> bytes, std::uint32_t flags);
+
     std::unique_ptr<ModuleEngine> engine_; // null before BASS_Init and after BASS_Free
+    std::future<std::unique_ptr<ModuleChannel>> expectedLoad_;
+    std::uint32_t expectedFlags_ = 0;
 };
 
 } // namespace music

@@ -175,6 +175,35 @@ namespace {
         EXPECT_NE(library.BASS_MusicLoad(1, module.data(), 0, length, 6), 0u) << "from memory";
     }
 
+    // A load takes the parse that expectMusicLoad started only for the very
+    // bytes and flags expected; anything else loads as it would have.
+    TEST_F(LibraryCapture, AnExpectedLoadIsTakenOnlyForTheSameBytesAndFlags)
+    {
+        const auto module = musictest::makeTestModule(ModuleFormat::xm);
+        const auto length = static_cast<std::uint32_t>(module.size());
+        const std::vector<std::uint8_t> garbage(length, 0x5A);
+        library.expectMusicLoad(module, 6);
+        EXPECT_EQ(library.BASS_MusicLoad(1, module.data(), 0, length, 6), 0u) << "before BASS_Init";
+        ASSERT_NE(library.BASS_Init(-1, 44100, 16, 0), 0);
+        EXPECT_NE(library.BASS_MusicLoad(1, module.data(), 0, length, 6), 0u) << "as expected";
+
+        library.expectMusicLoad(module, 6);
+        EXPECT_EQ(library.BASS_MusicLoad(1, garbage.data(), 0, length, 6), 0u) << "other bytes";
+        library.expectMusicLoad(garbage, 6);
+        EXPECT_NE(library.BASS_MusicLoad(1, module.data(), 0, length, 6), 0u) << "a module, not the garbage";
+
+        // Other flags than expected: the module plays with the flags it was loaded with.
+        library.expectMusicLoad(module, 6);
+        const std::uint32_t mono = 6 | BASS_MUSIC_MONO;
+        const HMUSIC handle = library.BASS_MusicLoad(1, module.data(), 0, length, mono);
+        ASSERT_NE(handle, 0u);
+        library.BASS_Start();
+        library.BASS_MusicPlayEx(handle, 0, BASS_MUSIC_KEEPFLAGS, 1);
+        ASSERT_TRUE(waitForLevel(handle));
+        const std::uint32_t level = library.BASS_ChannelGetLevel(handle);
+        EXPECT_EQ(level & 0xFFFFu, level >> 16) << "mono";
+    }
+
     // The entry points reach the process-wide library: what one call does, the
     // library's own methods see.
     TEST_F(LibraryCapture, EntryPointsForwardToTheProcessWideLibrary)

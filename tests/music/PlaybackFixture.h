@@ -28,6 +28,7 @@ public:
     MOCK_METHOD(std::uint32_t, BASS_ChannelGetLevel, (std::uint32_t), (override));
     MOCK_METHOD(std::uint32_t, BASS_ChannelIsActive, (std::uint32_t), (override));
     MOCK_METHOD(double, moduleLengthSeconds, (music::HMUSIC), (override));
+    MOCK_METHOD(void, expectMusicLoad, (std::vector<std::uint8_t>, std::uint32_t), (override));
 };
 
 class MockPlaybackHost : public music::PlaybackHost {

@@ -121,6 +121,25 @@ namespace {
         EXPECT_TRUE(boxes.empty());
     }
 
+    // Row 0 is what the first play loads, whatever the index says; once the
+    // library is initialised, or without the entry, nothing is expected.
+    TEST_F(PlaybackCalls, ExpectsRowZeroBeforeTheFirstPlayOnly)
+    {
+        openDisk();
+        state.tuneIndex = 7;
+        EXPECT_CALL(library, expectMusicLoad(musictest::tuneBytes(0), stereoFlags));
+        playback.expectFirstTune();
+        testing::Mock::VerifyAndClearExpectations(&library);
+
+        state.bassInitialised = true;
+        playback.expectFirstTune();
+
+        openDisk({ 0 });
+        state.bassInitialised = false;
+        playback.expectFirstTune();
+        EXPECT_TRUE(boxes.empty()) << "a missing entry is the load's to report";
+    }
+
     TEST_F(PlaybackCalls, NextAndPreviousStepAroundTheTable)
     {
         const Step steps[] = {
