@@ -15,6 +15,7 @@
 #include "platform/x11/X11WindowSystem.h"
 #include "resources/Pictures.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <span>
 
@@ -42,6 +43,9 @@ namespace {
 int appMain(AppState& state, const std::string& diskPath)
 {
     const std::span<std::uint8_t> block(scrollTextBlock, scrollTextBlockSize);
+    // Nothing of ours is on the screen from here until the window: the wait
+    // before the desktop is grabbed runs from now, with the start-up in it.
+    const auto quietSince = std::chrono::steady_clock::now();
 
     state.trayIcon.uFlags = 0;
     unscrambleScrollText(block);
@@ -91,6 +95,7 @@ int appMain(AppState& state, const std::string& diskPath)
     state.window = std::make_unique<skin::SkinWindow>(
         *state.windowSystem, 0, 0, skinWidth, skinHeight, state.skinPixmap, icon);
     skin::SkinWindow& window = *state.window;
+    window.countGrabWaitFrom(quietSince);
     buildLayout(state, window);
 
     window.setEventSlot(0, playTuneHandler, &state, skin::windowCreated);

@@ -14,6 +14,12 @@ MessageBoxPresenter& presenter()
     return instance;
 }
 
+std::chrono::steady_clock::time_point& closedAt()
+{
+    static std::chrono::steady_clock::time_point instance;
+    return instance;
+}
+
 bool logOnly()
 {
     const char* mode = std::getenv("MUSICDISK_MESSAGEBOX");
@@ -28,7 +34,10 @@ void showMessageBox(std::string_view text, std::string_view caption)
     std::fflush(stderr);
     if (presenter() && !logOnly())
         presenter()(text, caption);
+    closedAt() = std::chrono::steady_clock::now();
 }
+
+std::chrono::steady_clock::time_point messageBoxClosedAt() { return closedAt(); }
 
 void setMessageBoxPresenter(MessageBoxPresenter newPresenter) { presenter() = std::move(newPresenter); }
 

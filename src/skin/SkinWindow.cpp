@@ -9,7 +9,9 @@
 #include "skin/Widget.h"
 #include "skin/WindowRegistry.h"
 
+#include <algorithm>
 #include <bit>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -294,13 +296,22 @@ void SkinWindow::applyRegion(const platform::Region& region)
         system_.setShape(region);
 }
 
+void SkinWindow::waitBeforeGrab()
+{
+    const auto now = std::chrono::steady_clock::now();
+    auto since = std::min(grabWaitSince_.value_or(now), now);
+    grabWaitSince_.reset();
+    since = std::max(since, platform::messageBoxClosedAt());
+    std::this_thread::sleep_until(since + std::chrono::milliseconds(sleepBeforeGrabMilliseconds));
+}
+
 void SkinWindow::captureAndBlend()
 {
     if (!captured || lastCaptureX != x || lastCaptureY != y) {
         captured = true;
         lastCaptureX = x;
         lastCaptureY = y;
-        platform::sleepMilliseconds(sleepBeforeGrabMilliseconds);
+        waitBeforeGrab();
         for (int attempt = 0; attempt < grabAttempts; ++attempt) {
             if (system_.captureScreen(x, y, width, height, captureSurface.bits))
                 break;

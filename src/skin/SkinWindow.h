@@ -10,8 +10,10 @@
 #include "skin/EventSlot.h"
 #include "skin/WidgetList.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace skin {
@@ -90,6 +92,10 @@ public:
     // Grabs the screen behind the window if it moved since the last grab,
     // blends the pristine skin over it, and applies the normal region.
     void captureAndBlend();
+    // The 100 ms that the next grab waits for the screen to repaint count
+    // from `since` rather than from the grab's own start, so that work done
+    // after `since` fills them; a message box closed later starts them again.
+    void countGrabWaitFrom(std::chrono::steady_clock::time_point since) { grabWaitSince_ = since; }
     // The colour bytes of the skin into the back buffer, byte 3 cleared,
     // where the skin changed since the last redraw (a step of redraw,
     // public for measuring).
@@ -130,6 +136,8 @@ public:
 
 private:
     void close();
+    // Sleeps until the screen has had its 100 ms to repaint.
+    void waitBeforeGrab();
 
     // Skin pixels changed since the last redraw: converted into the back
     // buffer and presented by the next one.
@@ -138,6 +146,7 @@ private:
     TrayMessageHandler trayMessageHandler_ = nullptr;
     void* trayMessageArgument_ = nullptr;
     bool closed_ = false;
+    std::optional<std::chrono::steady_clock::time_point> grabWaitSince_;
 };
 
 // The title every skin window carries.

@@ -3,12 +3,14 @@
 #include "support/FakeWindowSystem.h"
 #include "SkinFixture.h"
 
+#include "platform/MessageBox.h"
 #include "skin/SkinWindow.h"
 #include "skin/Widget.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace skintest {
 namespace {
@@ -72,6 +74,43 @@ namespace {
         EXPECT_TRUE(platform::regionContains(window.normalRegion, 0, 5));
         EXPECT_FALSE(platform::regionContains(window.opaqueRegion, 0, 5));
         EXPECT_FALSE(platform::regionContains(window.normalRegion, skinWidth - 1, 0));
+    }
+
+    // The first grab's 100 ms may count from an earlier moment, but never
+    // from before a message box closed; a grab after a drag waits its own.
+    TEST_F(SkinWindowTest, TheGrabWaitsAHundredMillisecondsFromTheLaterOfTheMomentAndTheLastBox)
+    {
+        using std::chrono::milliseconds;
+        using std::chrono::steady_clock;
+        struct Case {
+            const char* name;
+            milliseconds sinceBeforeRun;
+            bool messageBox;
+        };
+        const Case cases[] = {
+            { "from a moment 60 ms back", milliseconds(60), false },
+            { "from a moment long past", milliseconds(500), false },
+            { "from a box closed after the moment", milliseconds(500), true },
+        };
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.name);
+            FakeWindowSystem fresh;
+            fresh.script = { event(WindowEventType::rightButtonPressed, 5, 5),
+                event(WindowEventType::pointerMoved, 15, 10), event(WindowEventType::rightButtonReleased, 15, 10) };
+            skin::SkinWindow window(fresh, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+            const auto since = steady_clock::now() - test.sinceBeforeRun;
+            window.countGrabWaitFrom(since);
+            auto waitFrom = since;
+            if (test.messageBox) {
+                platform::showMessageBox("a box", "before the grab");
+                waitFrom = steady_clock::now();
+            }
+            window.run();
+            ASSERT_EQ(fresh.captureTimes.size(), 2u);
+            EXPECT_GE(fresh.captureTimes[0] - waitFrom, milliseconds(100));
+            // The drag's grab: a full wait of its own, from its own start.
+            EXPECT_GE(fresh.captureTimes[1] - fresh.captureTimes[0], milliseconds(100));
+        }
     }
 
     TEST(SkinWindowNameTest, ClassNameCarriesTheNumberAndALineFeed)

@@ -4,6 +4,7 @@
 
 #include "platform/WindowSystem.h"
 
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -22,6 +23,7 @@ public:
     bool captureScreen(int x, int y, int width, int height, std::uint8_t* pixels) override
     {
         captures.push_back({ x, y, x + width, y + height });
+        captureTimes.push_back(std::chrono::steady_clock::now());
         if (failingCaptures > 0) {
             --failingCaptures;
             return false;
@@ -103,6 +105,7 @@ public:
     // Records.
     platform::WindowDescription created;
     std::vector<platform::Rectangle> captures; // left, top = position asked
+    std::vector<std::chrono::steady_clock::time_point> captureTimes;
     std::vector<platform::Rectangle> moves;
     std::vector<platform::Region> shapes;
     std::vector<std::uint8_t> lastPresent;
