@@ -51,7 +51,9 @@ public:
     // Called after connect and before the screen size is read, with the size
     // of the window to come. A system that magnifies windows on dense screens
     // chooses its magnification here; the caller keeps working in its own
-    // pixels either way (screen size, positions, regions, frames).
+    // pixels either way (screen size, positions, regions, frames). Also the
+    // place for set-up that shows nothing, done ahead of the window's
+    // creation, which comes after the grab's wait.
     virtual void prepareWindow(int width, int height)
     {
         (void)width;

@@ -123,6 +123,7 @@ RunResult SkinWindow::run()
     system_.prepareWindow(width, height);
     x = static_cast<std::int32_t>(system_.screenWidth() * 0.5 - width * 0.5);
     y = static_cast<std::int32_t>(system_.screenHeight() * 0.5 - height * 0.5);
+    buildRegions(); // done while the grab's wait runs, not after it
     captureAndBlend();
     if (!registerWindow(*this))
         return RunResult::windowFailed;
@@ -189,7 +190,7 @@ void SkinWindow::handleEvent(const platform::WindowEvent& event)
     using platform::WindowEventType;
     switch (event.type) {
     case WindowEventType::created:
-        buildRegions();
+        applyRegion(normalRegion);
         raiseEvent(windowCreated);
         system_.delayTimerEvents(sleepBeforeTimerMilliseconds);
         system_.startTimer(timerIntervalMilliseconds);
@@ -287,7 +288,6 @@ void SkinWindow::buildRegions()
 {
     normalRegion = buildRegion(skinPixels, width, height, AlphaTest::notTransparent).rectangles();
     opaqueRegion = buildRegion(skinPixels, width, height, AlphaTest::fullyOpaque).rectangles();
-    applyRegion(normalRegion);
 }
 
 void SkinWindow::applyRegion(const platform::Region& region)

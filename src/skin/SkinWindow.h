@@ -85,7 +85,9 @@ public:
     // Handles one event of this window.
     void handleEvent(const platform::WindowEvent& event);
 
-    // Builds both regions from the skin's alpha and applies the normal one.
+    // Builds both regions from the skin's alpha, which no blend or widget
+    // changes: run builds them before the grab, the created event applies
+    // the normal one.
     void buildRegions();
     // Gives the system window a copy of the region (nothing while it does not exist).
     void applyRegion(const platform::Region& region);

@@ -53,26 +53,32 @@ void X11WindowSystem::applyCursor()
     if (display_ == nullptr || window_ == 0 || chosenCursor_ == 0)
         return;
     const auto index = static_cast<std::size_t>(chosenCursor_ - 1);
-    if (cursors_[index] == 0) {
-        // Magnified with the window, hot spot included.
-        const CursorImage& image = cursorImages_[index];
-        const int scale = scale_;
-        const auto size = static_cast<unsigned>(cursorSize * scale);
-        const std::vector<char> colour = toXBitmap(image.colour, scale);
-        const std::vector<char> mask = toXBitmap(image.mask, scale);
-        Pixmap source = XCreateBitmapFromData(display_, window_, colour.data(), size, size);
-        Pixmap maskBitmap = XCreateBitmapFromData(display_, window_, mask.data(), size, size);
-        XColor black {};
-        XColor white {};
-        white.red = white.green = white.blue = 0xFFFF;
-        // Bits set in the colour bitmap take the foreground colour: black.
-        cursors_[index] = XCreatePixmapCursor(display_, source, maskBitmap, &black, &white,
-            static_cast<unsigned>(image.hotSpotX * scale), static_cast<unsigned>(image.hotSpotY * scale));
-        XFreePixmap(display_, source);
-        XFreePixmap(display_, maskBitmap);
-    }
+    makeCursor(index);
     XDefineCursor(display_, window_, cursors_[index]);
     XFlush(display_);
+}
+
+void X11WindowSystem::makeCursor(std::size_t index)
+{
+    if (display_ == nullptr || index >= cursors_.size() || cursors_[index] != 0)
+        return;
+    // Magnified with the window, hot spot included.
+    const CursorImage& image = cursorImages_[index];
+    const int scale = scale_;
+    const auto size = static_cast<unsigned>(cursorSize * scale);
+    const std::vector<char> colour = toXBitmap(image.colour, scale);
+    const std::vector<char> mask = toXBitmap(image.mask, scale);
+    const ::Window root = DefaultRootWindow(display_);
+    Pixmap source = XCreateBitmapFromData(display_, root, colour.data(), size, size);
+    Pixmap maskBitmap = XCreateBitmapFromData(display_, root, mask.data(), size, size);
+    XColor black {};
+    XColor white {};
+    white.red = white.green = white.blue = 0xFFFF;
+    // Bits set in the colour bitmap take the foreground colour: black.
+    cursors_[index] = XCreatePixmapCursor(display_, source, maskBitmap, &black, &white,
+        static_cast<unsigned>(image.hotSpotX * scale), static_cast<unsigned>(image.hotSpotY * scale));
+    XFreePixmap(display_, source);
+    XFreePixmap(display_, maskBitmap);
 }
 
 void X11WindowSystem::setIcon(const IconImage& icon)

@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -77,6 +78,15 @@ void X11WindowSystem::prepareWindow(int width, int height)
         return;
     monitor_ = primaryMonitor(display_);
     scale_ = windowScale(display_, monitor_, width, height);
+    // Ahead of the window, in one round trip rather than one each: the atoms
+    // its properties and protocols name (the connection keeps them), and the
+    // pointer it starts with.
+    const char* names[] = { "_NET_WM_NAME", "UTF8_STRING", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_MOTIF_WM_HINTS",
+        "_NET_WM_PID", "_COMPTON_SHADOW", "_NET_WM_ICON" };
+    ::Atom atoms[std::size(names)] {};
+    XInternAtoms(display_, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
+    if (chosenCursor_ != 0)
+        makeCursor(static_cast<std::size_t>(chosenCursor_ - 1));
 }
 
 int X11WindowSystem::screenWidth() const

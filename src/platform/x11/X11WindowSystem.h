@@ -118,6 +118,8 @@ private:
     bool followConfigure(const XEvent& xEvent, WindowEvent& event);
     void applyShape();
     void applyCursor();
+    // Makes the server's pointer for cursorImages_[index] if it is not made yet.
+    void makeCursor(std::size_t index);
     void applyIcon();
     void makeIconPixmaps();
     void setWindowProperties(const WindowDescription& description);
