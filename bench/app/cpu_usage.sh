@@ -23,7 +23,6 @@ seconds=${2:-30}
 rounds=${3:-5}
 settle=3
 here=$(dirname "$(realpath "$0")")
-source_dir=$(realpath "$here/../..")
 work=$(mktemp -d)
 helpers=()
 cleanup() {
@@ -55,27 +54,9 @@ cpu_ticks() {
   echo $((stat[13] + stat[14]))
 }
 
-# Starts a private Xvfb (and a tray host); sets DISPLAY and xvfb_pid.
-start_display() {
-  local file="$work/display"
-  : > "$file"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$file" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  helpers+=("$xvfb_pid")
-  for _ in $(seq 1 200); do [ -s "$file" ] && break; sleep 0.025; done
-  export DISPLAY=":$(head -n1 "$file" | tr -d '[:space:]')"
-  for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.025; done
-  trayer --edge bottom --align right --widthtype request --height 24 \
-    --SetDockType false --SetPartialStrut false >/dev/null 2>&1 &
-  tray_pid=$!
-  helpers+=("$tray_pid")
-  sleep 0.3
-}
-
-stop_display() {
-  kill "$tray_pid" "$xvfb_pid" 2>/dev/null || true
-  wait "$tray_pid" "$xvfb_pid" 2>/dev/null || true
-}
+# start_display / stop_display: a private Xvfb with a tray host.
+# shellcheck source-path=SCRIPTDIR source=display.sh
+source "$here/display.sh"
 
 # Counts a running program and (when given) its X server for $seconds;
 # appends "NAME PROGRAM% SERVER%" to the results.
@@ -92,14 +73,13 @@ count() {
     'BEGIN { printf "%s %.3f %s\n", n, 100 * d / t / s, x }' | tee -a "$work/results"
 }
 
-window_name='^QUIBEX ZUD#2$'
 icon_name='Quibex zevuruvo#2$'
 
 # The disk on its own display; with "hidden", switched to hidden mode through
 # its tray icon before counting.
 measure_disk() {
   local mode=$1 program=${2:-$build/src/app/musicdisk}
-  start_display
+  start_display tray
   mkdir -p "$work/run"
   cp "$work/data.bin" "$work/run/data.bin"
   local started
@@ -173,7 +153,7 @@ prepare_audacious() {
 }
 
 measure_audacious() {
-  start_display
+  start_display tray
   local home="$work/audacious-home"
   HOME="$home" XDG_CONFIG_HOME="$home/.config" SDL_AUDIODRIVER=dummy \
     audacious -G "$module" >/dev/null 2>&1 &

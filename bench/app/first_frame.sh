@@ -42,31 +42,9 @@ fi
 mkdir -p "$work/run"
 cp "$build/content/data.bin" "$work/run/data.bin"
 
-# Starts a private Xvfb (and, with "tray", a tray host); sets DISPLAY.
-start_display() {
-  local file="$work/display"
-  : > "$file"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$file" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  helpers+=("$xvfb_pid")
-  for _ in $(seq 1 200); do [ -s "$file" ] && break; sleep 0.025; done
-  export DISPLAY=":$(head -n1 "$file" | tr -d '[:space:]')"
-  for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.025; done
-  xsetroot -solid '#3060a0'
-  tray_pid=""
-  if [ "$1" = tray ]; then
-    trayer --edge bottom --align right --widthtype request --height 24 \
-      --SetDockType false --SetPartialStrut false >/dev/null 2>&1 &
-    tray_pid=$!
-    helpers+=("$tray_pid")
-  fi
-  sleep 0.3
-}
-
-stop_display() {
-  kill $tray_pid "$xvfb_pid" 2>/dev/null || true
-  wait $tray_pid "$xvfb_pid" 2>/dev/null || true
-}
+# start_display HOST COLOUR / stop_display: a private Xvfb, a tray host or none.
+# shellcheck source-path=SCRIPTDIR source=display.sh
+source "$here/display.sh"
 
 echo "# $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "# program host round created_ms mapped_ms frame_ms cpu_ms main_cpu_ms main_queued_ms"
@@ -75,7 +53,7 @@ for round in $(seq 1 "$rounds"); do
     for entry in "${programs[@]}"; do
       name=${entry%%=*}
       program=${entry#*=}
-      start_display "$host"
+      start_display "$host" "#3060a0"
       if line=$(cd "$work/run" && env MUSICDISK_AUDIO=null MUSICDISK_MESSAGEBOX=log "$work/probe" "$program" 2>/dev/null); then
         echo "$name $host $round $line" | tee -a "$work/results"
       else

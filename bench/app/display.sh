@@ -1,0 +1,34 @@
+# shellcheck shell=bash disable=SC2154 # $work and helpers come from the caller
+# Sourced by the measuring scripts beside it: a private Xvfb for each
+# measurement, with a tray host when asked. The caller provides $work (a
+# scratch folder) and the array `helpers` (process ids it kills on exit).
+
+# start_display [tray|none] [ROOT_COLOUR]: starts Xvfb and, unless "none", a
+# tray host; sets DISPLAY, xvfb_pid and tray_pid (empty without a tray host);
+# paints the root window ROOT_COLOUR when one is given.
+start_display() {
+  local file="$work/display"
+  : > "$file"
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  helpers+=("$xvfb_pid")
+  for _ in $(seq 1 200); do [ -s "$file" ] && break; sleep 0.025; done
+  export DISPLAY=":$(head -n1 "$file" | tr -d '[:space:]')"
+  for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.025; done
+  [ -n "${2:-}" ] && xsetroot -solid "$2"
+  tray_pid=""
+  if [ "${1:-tray}" != none ]; then
+    trayer --edge bottom --align right --widthtype request --height 24 \
+      --SetDockType false --SetPartialStrut false >/dev/null 2>&1 &
+    tray_pid=$!
+    helpers+=("$tray_pid")
+  fi
+  sleep 0.3
+}
+
+stop_display() {
+  # shellcheck disable=SC2086 # no tray host: tray_pid is empty and left out
+  kill $tray_pid "$xvfb_pid" 2>/dev/null || true
+  # shellcheck disable=SC2086
+  wait $tray_pid "$xvfb_pid" 2>/dev/null || true
+}
