@@ -52,6 +52,10 @@ function(musicdisk_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock musicdisk_warnings)
+  # GoogleTest's headers come precompiled, made with the same options
+  # (tests/CMakeLists.txt).
+  target_precompile_headers(${name} REUSE_FROM musicdisk_test_headers)
+  target_compile_options(${name} PRIVATE ${MUSICDISK_TEST_OPTIONS})
   # Shared fakes and readers are included as "support/...".
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
