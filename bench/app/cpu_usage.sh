@@ -23,13 +23,9 @@ seconds=${2:-30}
 rounds=${3:-5}
 settle=3
 here=$(dirname "$(realpath "$0")")
-work=$(mktemp -d)
-helpers=()
-cleanup() {
-  for p in "${helpers[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# $work, helpers stopped on exit, start_display and stop_display.
+# shellcheck source=bench/private-display.sh
+source "$here/../private-display.sh"
 
 for tool in Xvfb trayer xdotool xwininfo openmpt123; do
   command -v "$tool" >/dev/null || { echo "cpu_usage: $tool is missing" >&2; exit 1; }
@@ -53,10 +49,6 @@ cpu_ticks() {
   # Fields 14 and 15 (the name field has no spaces for these programs).
   echo $((stat[13] + stat[14]))
 }
-
-# start_display / stop_display: a private Xvfb with a tray host.
-# shellcheck source-path=SCRIPTDIR source=display.sh
-source "$here/display.sh"
 
 # Counts a running program and (when given) its X server for $seconds;
 # appends "NAME PROGRAM% SERVER%" to the results.

@@ -22,13 +22,9 @@ set -euo pipefail
 build=$(realpath "$1")
 rounds=${2:-10}
 here=$(dirname "$(realpath "$0")")
-work=$(mktemp -d)
-helpers=()
-cleanup() {
-  for p in "${helpers[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# $work, helpers stopped on exit, start_display and stop_display.
+# shellcheck source=bench/private-display.sh
+source "$here/../private-display.sh"
 
 for tool in Xvfb trayer xdpyinfo xsetroot c++; do
   command -v "$tool" >/dev/null || { echo "first_frame: $tool is missing" >&2; exit 1; }
@@ -41,10 +37,6 @@ if [ -n "${FIRST_FRAME_BASELINE:-}" ]; then
 fi
 mkdir -p "$work/run"
 cp "$build/content/data.bin" "$work/run/data.bin"
-
-# start_display HOST COLOUR / stop_display: a private Xvfb, a tray host or none.
-# shellcheck source-path=SCRIPTDIR source=display.sh
-source "$here/display.sh"
 
 echo "# $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "# program host round created_ms mapped_ms frame_ms cpu_ms main_cpu_ms main_queued_ms"

@@ -17,20 +17,10 @@ repetitions=${REPETITIONS:-5}
 baseline_filter=${BASELINE_FILTER:-'presentOnX/sharedMemory'}
 filter=${FILTER:-'presentOnXAs/'}
 
-work=$(mktemp -d)
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-cleanup() {
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-for _ in $(seq 1 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.025
-done
-export DISPLAY=":$(head -n 1 "$work/display" | tr -d '[:space:]')"
+# One private Xvfb for all rounds ($work, start_display and its clean-up).
+# shellcheck source=bench/private-display.sh
+source "$(dirname "$(realpath "$0")")/../private-display.sh"
+start_display none
 
 # One run of a benchmark program: "name wall cpu" per benchmark's median.
 medians() {

@@ -1,7 +1,14 @@
-# shellcheck shell=bash disable=SC2154 # $work and helpers come from the caller
-# Sourced by the measuring scripts beside it: a private Xvfb for each
-# measurement, with a tray host when asked. The caller provides $work (a
-# scratch folder) and the array `helpers` (process ids it kills on exit).
+# shellcheck shell=bash
+# Sourced by the measuring scripts under bench/: a scratch folder ($work) and
+# the process ids to stop on exit (`helpers`), both cleaned up by an EXIT
+# trap, and a private Xvfb for each measurement, with a tray host when asked.
+work=$(mktemp -d)
+helpers=()
+cleanup() {
+  for p in "${helpers[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # start_display [tray|none] [ROOT_COLOUR]: starts Xvfb and, unless "none", a
 # tray host; sets DISPLAY, xvfb_pid and tray_pid (empty without a tray host);
