@@ -13,7 +13,8 @@ namespace music {
 // the engine's lock only.
 class LevelHistory {
 public:
-    // Well beyond any sink queue (100 ms) plus the 20 ms window, and small
+    // Well beyond how far the render thread runs ahead of what is played
+    // (the sink's 100 ms queue and one block) plus the 20 ms window, and small
     // enough to stay in the cache beside the player's own data.
     static constexpr std::uint64_t capacityFrames = 16384;
     static constexpr std::uint64_t chunkFrames = 32;

@@ -114,6 +114,29 @@ namespace {
         }
     }
 
+    TEST(EngineRender, TheSoundDoesNotDependOnTheBlockSize)
+    {
+        // The render thread's block size is a matter of wake-ups only: any
+        // cut of the same stretch gives the same samples.
+        const std::size_t frames = rate * 3;
+        for (const ModuleFormat format : allFormats) {
+            SCOPED_TRACE(static_cast<int>(format));
+            ModuleEngine reference(rate);
+            startPlaying(reference, format, loopFlags, 35);
+            const Frames expected = renderFrames(reference, frames);
+            ASSERT_TRUE(hasSound(expected));
+            const std::size_t blocks[] = { 441, 1764, 4000, frames };
+            for (const std::size_t block : blocks) {
+                ModuleEngine engine(rate);
+                startPlaying(engine, format, loopFlags, 35);
+                Frames out(frames * 2);
+                for (std::size_t first = 0; first < frames; first += block)
+                    engine.render(std::span(out).subspan(first * 2, std::min(block, frames - first) * 2));
+                EXPECT_EQ(out, expected) << "blocks of " << block << " frames";
+            }
+        }
+    }
+
     TEST(EngineRender, PlayWithResetStartsAgainFromTheBeginning)
     {
         ModuleEngine engine(rate);
