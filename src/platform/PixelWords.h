@@ -1,11 +1,19 @@
-// One pixel of four bytes read and written as a 32-bit word, whatever its
-// alignment: what pixel row loops use so the compiler can vectorise them.
+// The program's pixels: four bytes each, blue, green, red, alpha in memory
+// order, in every pixmap, skin and window buffer. A pixel can be read and
+// written as a 32-bit word, whatever its alignment: what pixel row loops use so
+// the compiler can vectorise them.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
 namespace platform {
+
+inline constexpr int bytesPerPixel = 4;
+// The index of the alpha byte within a pixel, and its value where the pixel is
+// fully opaque.
+inline constexpr int alphaByte = 3;
+inline constexpr std::uint8_t opaqueAlpha = 255;
 
 inline std::uint32_t loadPixel(const std::uint8_t* bytes)
 {

@@ -1,11 +1,12 @@
 // The picture table lookup and the TGA header check.
 #include "resources/DiskPictures.h"
 
+#include "resources/TgaFormat.h"
+
 #include <algorithm>
 
 namespace resources {
 namespace {
-    constexpr std::size_t tgaHeaderSize = 18;
     constexpr std::uint8_t uncompressedTrueColour = 2;
     constexpr std::uint8_t topRowFirstBit = 0x20;
 
@@ -34,8 +35,7 @@ std::string tgaPictureProblem(std::span<const std::uint8_t> file, const DiskPict
         + std::to_string(bits) + " bits per pixel";
     if (file.size() < tgaHeaderSize)
         return "not a TGA picture (shorter than its 18-byte header)";
-    // Header: identification length, colour map type, image type, colour map
-    // fields (5 bytes), x and y origin, width, height, bits, descriptor.
+    // The header's fields are listed in resources/TgaFormat.h.
     if (file[0] != 0 || file[1] != 0 || file[2] != uncompressedTrueColour)
         return "not an uncompressed true-colour TGA without identification field or colour map";
     const int width = readLe16(file, 12);

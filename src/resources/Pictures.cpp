@@ -2,6 +2,8 @@
 #include "resources/Pictures.h"
 
 #include "platform/MessageBox.h"
+#include "platform/PixelWords.h"
+#include "resources/TgaFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,9 +14,6 @@
 namespace resources {
 namespace {
 
-    constexpr std::size_t tgaHeaderSize = 18;
-    constexpr std::size_t pixmapBytesPerPixel = 4;
-    constexpr std::uint8_t opaque = 255;
 
     enum class TgaDepth { bgr24 = 3, bgra32 = 4 };
 
@@ -53,13 +52,13 @@ namespace {
         }
         const std::uint8_t* in = fileBytes.data() + tgaHeaderSize;
         std::uint8_t* out = pixmap;
-        for (std::size_t p = 0; p < pixelCount; ++p, out += pixmapBytesPerPixel) {
+        for (std::size_t p = 0; p < pixelCount; ++p, out += platform::bytesPerPixel) {
             if (depth == TgaDepth::bgr24) {
                 // Blue, green, red in the file; red-first in the pixmap.
                 out[2] = in[0];
                 out[1] = in[1];
                 out[0] = in[2];
-                out[3] = opaque;
+                out[3] = platform::opaqueAlpha;
                 in += 3;
             } else {
                 // Blue, green, red, alpha kept as they are: blue-first.
@@ -91,7 +90,7 @@ Pixmap loadTga32(DataArchive& archive, std::string_view name, int width, int hei
 
 void flipRows(std::uint8_t* pixels, int width, int height)
 {
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * pixmapBytesPerPixel;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * platform::bytesPerPixel;
     for (int r = 0; r < height / 2; ++r)
         std::swap_ranges(pixels + r * rowBytes, pixels + (r + 1) * rowBytes,
             pixels + static_cast<std::size_t>(height - 1 - r) * rowBytes);
@@ -99,12 +98,12 @@ void flipRows(std::uint8_t* pixels, int width, int height)
 
 void mirrorRows(std::uint8_t* pixels, int width, int rows)
 {
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * pixmapBytesPerPixel;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * platform::bytesPerPixel;
     for (int r = 0; r < rows; ++r) {
         std::uint8_t* row = pixels + r * rowBytes;
         for (int k = 0; k < width / 2; ++k)
-            std::swap_ranges(row + k * pixmapBytesPerPixel, row + (k + 1) * pixmapBytesPerPixel,
-                row + static_cast<std::size_t>(width - 1 - k) * pixmapBytesPerPixel);
+            std::swap_ranges(row + k * platform::bytesPerPixel, row + (k + 1) * platform::bytesPerPixel,
+                row + static_cast<std::size_t>(width - 1 - k) * platform::bytesPerPixel);
     }
 }
 
@@ -128,9 +127,9 @@ ImageSet makeImageSet(
     }
     const std::size_t pixelCount = static_cast<std::size_t>(width) * height;
     for (std::size_t p = 0; p < pixelCount; ++p) {
-        const std::uint8_t* normal = set.normal + p * pixmapBytesPerPixel;
-        const std::uint8_t* pressed = set.pressed + p * pixmapBytesPerPixel;
-        std::uint8_t* hover = set.hover + p * pixmapBytesPerPixel;
+        const std::uint8_t* normal = set.normal + p * platform::bytesPerPixel;
+        const std::uint8_t* pressed = set.pressed + p * platform::bytesPerPixel;
+        std::uint8_t* hover = set.hover + p * platform::bytesPerPixel;
         const bool unchangedByPress
             = normal[0] == pressed[0] && normal[1] == pressed[1] && normal[2] == pressed[2];
         // Parts that react to a press show red and blue exchanged.

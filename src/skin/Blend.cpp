@@ -1,12 +1,12 @@
 // The skin-over-screen blend in double precision.
 #include "skin/Blend.h"
 
+#include "platform/PixelWords.h"
+
 #include <cstddef>
 
 namespace skin {
 namespace {
-    constexpr int bytesPerPixel = 4;
-    constexpr int alphaByte = 3;
     constexpr int colourBytes = 3;
     // The double nearest to 1/255; the blend multiplies by it rather than dividing.
     constexpr double oneOver255 = 0.00392156862745098;
@@ -19,8 +19,8 @@ void blendSkinOverCapture(const std::uint8_t* pristineSkin, const std::uint8_t* 
         return;
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
-        const std::size_t base = pixel * bytesPerPixel;
-        const double a = pristineSkin[base + alphaByte] * oneOver255;
+        const std::size_t base = pixel * platform::bytesPerPixel;
+        const double a = pristineSkin[base + platform::alphaByte] * oneOver255;
         const double inverse = 1.0 - a;
         for (int channel = 0; channel < colourBytes; ++channel) {
             const double skinPart = a * pristineSkin[base + channel];

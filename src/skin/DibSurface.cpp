@@ -2,16 +2,13 @@
 #include "skin/DibSurface.h"
 
 #include "platform/MessageBox.h"
+#include "platform/PixelWords.h"
 #include "platform/WindowSystem.h"
 
 #include <cstdlib>
 #include <new>
 
 namespace skin {
-namespace {
-    constexpr int bytesPerPixel = 4;
-    constexpr int failureExitStatus = 1;
-} // namespace
 
 DibSurface::DibSurface(int width_, int height_)
     : DibSurface(width_, height_, Report::messageBox)
@@ -23,7 +20,8 @@ DibSurface::DibSurface(int width_, int height_, Report report)
     , height(height_)
 {
     if (width > 0 && height > 0) {
-        const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel;
+        const auto size
+            = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * platform::bytesPerPixel;
         storage_.reset(new (std::nothrow) std::uint8_t[size]());
     }
     bits = storage_.get();
@@ -31,7 +29,7 @@ DibSurface::DibSurface(int width_, int height_, Report report)
         // Nothing may be drawn into a surface without memory: the program ends.
         if (report == Report::messageBox)
             platform::showMessageBox("fljewkfew", "glkjgrlkjgerljk");
-        std::exit(failureExitStatus);
+        std::exit(EXIT_FAILURE);
     }
 }
 

@@ -1,13 +1,12 @@
 // ShapeRegion: exclusive-or rows, membership, rectangles, alpha builders.
 #include "skin/ShapeRegion.h"
 
+#include "platform/PixelWords.h"
+
 #include <algorithm>
 
 namespace skin {
 namespace {
-    constexpr int bytesPerPixel = 4;
-    constexpr int alphaByte = 3;
-    constexpr std::uint8_t opaqueAlpha = 255;
 
     void toggle(std::vector<int>& toggles, int column)
     {
@@ -20,7 +19,7 @@ namespace {
 
     bool passes(std::uint8_t alpha, AlphaTest test)
     {
-        return test == AlphaTest::notTransparent ? alpha != 0 : alpha == opaqueAlpha;
+        return test == AlphaTest::notTransparent ? alpha != 0 : alpha == platform::opaqueAlpha;
     }
 } // namespace
 
@@ -73,16 +72,17 @@ ShapeRegion buildRegion(const std::uint8_t* skinPixels, int width, int height, A
 {
     ShapeRegion region(width, height);
     for (int row = 0; row < height; ++row) {
-        const std::uint8_t* pixel
-            = skinPixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * bytesPerPixel;
+        const std::uint8_t* pixel = skinPixels
+            + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * platform::bytesPerPixel;
         int column = 0;
         while (column < width) {
-            if (passes(pixel[column * bytesPerPixel + alphaByte], test)) {
+            if (passes(pixel[column * platform::bytesPerPixel + platform::alphaByte], test)) {
                 ++column;
                 continue;
             }
             const int runStart = column;
-            while (column < width && !passes(pixel[column * bytesPerPixel + alphaByte], test))
+            while (column < width
+                && !passes(pixel[column * platform::bytesPerPixel + platform::alphaByte], test))
                 ++column;
             region.exclusiveOrRow(row, runStart, column);
         }

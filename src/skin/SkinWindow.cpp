@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/PixelWords.h"
 #include "skin/Blend.h"
 #include "skin/PixelRows.h"
 #include "skin/ShapeRegion.h"
@@ -19,8 +20,6 @@
 
 namespace skin {
 namespace {
-    constexpr int bytesPerPixel = 4;
-    constexpr int failureExitStatus = 1;
     constexpr unsigned timerIntervalMilliseconds = 10;
     constexpr unsigned sleepBeforeTimerMilliseconds = 1;
     // Time for the screen to repaint what the window uncovered before it is read.
@@ -32,7 +31,7 @@ namespace {
     {
         if (width <= 0 || height <= 0)
             return 0;
-        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel;
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * platform::bytesPerPixel;
     }
 } // namespace
 
@@ -59,7 +58,7 @@ SkinWindow::SkinWindow(platform::WindowSystem& system, int x_, int y_, int width
     pristineSkin.reset(new (std::nothrow) std::uint8_t[size]);
     if (pristineSkin == nullptr) {
         platform::showMessageBox("sorry, not enuff mem", "erorr");
-        std::exit(failureExitStatus);
+        std::exit(EXIT_FAILURE);
     }
     std::memcpy(pristineSkin.get(), skinPixels, size);
     // The cleared back buffer matches nothing of the skin yet.
@@ -105,9 +104,9 @@ void SkinWindow::markChanged(const platform::Rectangle& rectangle)
 void SkinWindow::convertSkinToBackBuffer()
 {
     // Colour bytes 0..2 are copied, byte 3 becomes 0.
-    const auto rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
+    const auto rowBytes = static_cast<std::size_t>(width) * platform::bytesPerPixel;
     for (const platform::Rectangle& changed : changes_.rectangles()) {
-        const auto columnByte = static_cast<std::size_t>(changed.left) * bytesPerPixel;
+        const auto columnByte = static_cast<std::size_t>(changed.left) * platform::bytesPerPixel;
         const auto pixels = static_cast<std::size_t>(changed.right - changed.left);
         for (int row = changed.top; row < changed.bottom; ++row) {
             const std::size_t offset = static_cast<std::size_t>(row) * rowBytes + columnByte;
@@ -137,7 +136,8 @@ RunResult SkinWindow::run()
     description.className = skinWindowClassName(registeredWindowCount());
     description.opacity.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (std::size_t pixel = 0; pixel < description.opacity.size(); ++pixel)
-        description.opacity[pixel] = pristineSkin[pixel * static_cast<std::size_t>(bytesPerPixel) + 3];
+        description.opacity[pixel]
+            = pristineSkin[pixel * static_cast<std::size_t>(platform::bytesPerPixel) + platform::alphaByte];
     windowHandle = platform::noWindow;
     const platform::WindowHandle handle = system_.createWindow(description);
     if (handle == platform::noWindow)

@@ -1,6 +1,7 @@
 // Widget: the per-frame render step (events, state machine, drawing).
 #include "skin/Widget.h"
 
+#include "platform/PixelWords.h"
 #include "skin/PixelRows.h"
 #include "skin/SkinWindow.h"
 
@@ -8,8 +9,6 @@
 
 namespace skin {
 namespace {
-    constexpr int bytesPerPixel = 4;
-    constexpr int alphaByte = 3;
 } // namespace
 
 Widget::Widget(int x_, int y_, int width_, int height_, const resources::ImageSet& images_, int kind_)
@@ -78,8 +77,8 @@ bool Widget::updateState(const SkinWindow& window, std::int32_t oldState)
     const bool opaque = images.normal != nullptr
         && images.normal[(static_cast<std::size_t>(dy) * static_cast<std::size_t>(width)
                              + static_cast<std::size_t>(dx))
-                   * bytesPerPixel
-               + alphaByte]
+                   * platform::bytesPerPixel
+               + platform::alphaByte]
             != 0;
     if (!opaque) {
         if (window.leftButtonReleased)
@@ -150,11 +149,11 @@ void Widget::draw(SkinWindow& window, resources::Pixmap picture, const platform:
         const std::uint8_t* source = picture
             + (static_cast<std::size_t>(row - pictureTop) * static_cast<std::size_t>(width)
                   + static_cast<std::size_t>(x0 - pictureLeft))
-                * bytesPerPixel;
+                * platform::bytesPerPixel;
         std::uint8_t* target = window.skinPixels
             + (static_cast<std::size_t>(row) * static_cast<std::size_t>(window.width)
                   + static_cast<std::size_t>(x0))
-                * bytesPerPixel;
+                * platform::bytesPerPixel;
         if (drawOpaqueRow(target, source, static_cast<std::size_t>(x1 - x0))) {
             firstChanged = std::min(firstChanged, row);
             lastChanged = row;

@@ -9,6 +9,9 @@
 
 namespace visuals {
 
+// The opacity argument of the text calls that draws fully opaque pixels.
+inline constexpr float fullOpacity = 1.0f;
+
 // Owns the glyph strip (14 rows × 1050 columns, 1 ink, 0 background; glyph g in
 // columns 7g to 7g + 6) and the text cursor that every text call starts from and
 // resets to (0, 0). Window thread only: the cursor is shared by all callers.

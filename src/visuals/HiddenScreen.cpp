@@ -1,6 +1,7 @@
 // The hidden screen and the back panel's click.
 #include "visuals/HiddenScreen.h"
 
+#include "visuals/BitmapFont.h"
 #include "visuals/InfoPanel.h"
 #include "visuals/PixelAccess.h"
 
@@ -12,7 +13,6 @@ namespace {
 
     constexpr int noiseMask = 127; // grey levels 0..127
     constexpr int colourMask = 0xFF;
-    constexpr float fullOpacity = 1.0f;
 
     struct MovingText {
         const char* text;
@@ -34,7 +34,7 @@ namespace {
             for (int k = 0; k < count; ++k, values >>= 8, pixel += bytesPerPixel) {
                 const auto grey = static_cast<std::uint8_t>(values & noiseMask);
                 pixel[0] = pixel[1] = pixel[2] = grey;
-                pixel[alphaByte] = opaque;
+                pixel[alphaByte] = opaqueAlpha;
             }
         }
     }

@@ -3,6 +3,7 @@
 
 #include "resources/Pictures.h"
 #include "skin/Widget.h"
+#include "visuals/BitmapFont.h"
 #include "visuals/HiddenScreen.h"
 #include "visuals/PixelAccess.h"
 
@@ -34,7 +35,6 @@ namespace {
     constexpr std::uint8_t stripColour[3] = { 20, 41, 53 };
     constexpr int scrollTextRed = 255, scrollTextGreen = 255, scrollTextBlue = 255;
     constexpr int nameRed = 137, nameGreen = 158, nameBlue = 170;
-    constexpr float fullOpacity = 1.0f;
     // Edge fade: columns 0..6 and width - 8 .. width - 2 are transparent.
     constexpr int fadeColumns = 7;
     constexpr int titleRow = 24;
@@ -254,7 +254,7 @@ void prepareStripPixmap(Visuals& visuals)
             for (int x = 0; x < stripWidth; ++x) {
                 std::uint8_t* pixel = pixelAt(strip, stripWidth, x, y);
                 pixel[0] = pixel[1] = pixel[2] = 0;
-                pixel[alphaByte] = opaque;
+                pixel[alphaByte] = opaqueAlpha;
             }
         }
     }
@@ -271,9 +271,9 @@ void refreshBackPanel(InfoPanel& panel)
     constexpr std::uint8_t black[3] = { 0, 0, 0 };
     constexpr auto pixels = static_cast<std::size_t>(panelWidth) * panelHeight;
     if (panel.backPicture != nullptr)
-        copyColourRow(panel.backPanelPixmap, panel.backPicture, pixels, opaque);
+        copyColourRow(panel.backPanelPixmap, panel.backPicture, pixels, opaqueAlpha);
     else
-        fillColourRow(panel.backPanelPixmap, black, opaque, pixels);
+        fillColourRow(panel.backPanelPixmap, black, opaqueAlpha, pixels);
 }
 
 std::int32_t scrollCursorX(std::int32_t position, std::int32_t textWidth)

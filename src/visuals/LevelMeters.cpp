@@ -60,9 +60,9 @@ namespace {
                 unlit[0] = skinPixel[2];
                 unlit[1] = skinPixel[1];
                 unlit[2] = skinPixel[0];
-                const bool shown = skinPixel[alphaByte] == opaque && !outsideOutline(side, x, y);
+                const bool shown = skinPixel[alphaByte] == opaqueAlpha && !outsideOutline(side, x, y);
                 for (resources::Pixmap picture : pictures)
-                    pixelAt(picture, meterWidth, x, y)[alphaByte] = shown ? opaque : 0;
+                    pixelAt(picture, meterWidth, x, y)[alphaByte] = shown ? opaqueAlpha : 0;
             }
         }
     }

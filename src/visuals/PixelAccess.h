@@ -1,6 +1,7 @@
 // Pixel addressing in the 4-byte pixmaps the visuals draw into.
 #pragma once
 
+#include "platform/PixelWords.h"
 #include "resources/Pixmap.h"
 
 #include <cstddef>
@@ -8,9 +9,9 @@
 
 namespace visuals {
 
-inline constexpr int bytesPerPixel = 4;
-inline constexpr int alphaByte = 3;
-inline constexpr std::uint8_t opaque = 255;
+using platform::alphaByte;
+using platform::bytesPerPixel;
+using platform::opaqueAlpha;
 
 // The first byte of pixel (x, y) of a pixmap `width` pixels wide; the caller
 // keeps (x, y) inside the pixmap.

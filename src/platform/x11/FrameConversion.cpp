@@ -16,8 +16,6 @@
 
 namespace platform {
 namespace {
-    constexpr std::size_t bytesPerPixel = 4;
-    constexpr std::size_t alphaByte = 3;
 
     // Byte vectors of four pixels and of their four opacities (SSE2 registers
     // on x86-64, NEON on ARM).

@@ -1,6 +1,7 @@
 // X11WindowSystem: reading screen pixels from the root window.
 #include "platform/x11/X11WindowSystem.h"
 
+#include "platform/PixelWords.h"
 #include "platform/x11/X11Errors.h"
 #include "platform/x11/X11PixelFormat.h"
 
@@ -11,7 +12,6 @@
 
 namespace platform {
 namespace {
-    constexpr int bytesPerPixel = directBytesPerPixel;
 
     // The position of a mask's lowest set bit, so a channel can be shifted to 0.
     int lowestBit(unsigned long mask)

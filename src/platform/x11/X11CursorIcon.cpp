@@ -1,6 +1,8 @@
 // X11WindowSystem: pointer shapes from monochrome bitmaps and the window icon.
 #include "platform/x11/X11WindowSystem.h"
 
+#include "platform/x11/X11PropertyFormat.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -9,7 +11,6 @@
 
 namespace platform {
 namespace {
-    constexpr int formatBits32 = 32;
 
     // A cursor bitmap magnified `scale` times (nearest neighbour) in X bitmap
     // order, which keeps the left-most pixel in the lowest bit of each byte.

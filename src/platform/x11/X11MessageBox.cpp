@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Windows1252.h"
 #include "platform/x11/X11Errors.h"
+#include "platform/x11/X11PropertyFormat.h"
 #include "platform/x11/X11Screen.h"
 
 #include <X11/Xatom.h>
@@ -22,8 +23,6 @@ namespace {
     constexpr int buttonWidth = 80;
     constexpr int buttonHeight = 24;
     constexpr int minimumWidth = 220;
-    constexpr int formatBits8 = 8;
-    constexpr int formatBits32 = 32;
     constexpr unsigned long buttonFace = 0xD4D0C8;
     constexpr const char* unicodeFont = "-misc-fixed-medium-r-normal--13-*-*-*-*-*-iso10646-1";
     constexpr const char* fallbackFont = "fixed";

@@ -2,8 +2,10 @@
 // icon and turning button releases into tray messages.
 #include "platform/x11/X11Tray.h"
 
+#include "platform/PixelWords.h"
 #include "platform/Windows1252.h"
 #include "platform/x11/X11Errors.h"
+#include "platform/x11/X11PropertyFormat.h"
 #include "platform/x11/X11WindowSystem.h"
 
 #include <X11/Xatom.h>
@@ -26,12 +28,9 @@ namespace {
     constexpr long systemTrayRequestDock = 0;
     constexpr long xembedVersion = 0;
     constexpr long xembedMapped = 1;
-    constexpr int formatBits8 = 8;
-    constexpr int formatBits32 = 32;
     constexpr int argbDepth = 32;
     // A tray that gives more than this is not asked for a square place.
     constexpr int largestAskedSide = 256;
-    constexpr unsigned opaqueAlpha = 255;
 
     // The position of the lowest set bit of a visual's colour mask, and its width.
     void maskShape(unsigned long mask, int& shift, int& bits)

@@ -5,6 +5,7 @@
 #include "platform/Windows1252.h"
 #include "platform/x11/X11Errors.h"
 #include "platform/x11/X11Presenter.h"
+#include "platform/x11/X11PropertyFormat.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -20,8 +21,6 @@ namespace {
     // decorations (0 = none), input mode, status.
     constexpr long motifHintsDecorations = 2;
     constexpr int motifHintsFields = 5;
-    constexpr int formatBits8 = 8;
-    constexpr int formatBits32 = 32;
     constexpr const char* wmInstanceName = "musicdisk";
     constexpr const char* wmClassName = "Musicdisk";
 } // namespace
