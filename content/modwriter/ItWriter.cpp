@@ -40,7 +40,7 @@ namespace {
         return static_cast<std::uint8_t>((std::clamp(panning, 0, 255) * 64 + 127) / 255);
     }
 
-    void writeHeader(ByteWriter& out, const Song& song, int patternCount, ItMode mode)
+    void writeItHeader(ByteWriter& out, const Song& song, int patternCount, ItMode mode)
     {
         const bool instruments = mode == ItMode::instruments;
         out.text("IMPM", 4);
@@ -73,7 +73,7 @@ namespace {
     }
 
     // The data position (bytes 72..75) is patched in once the data is placed.
-    void writeSampleHeader(ByteWriter& out, const Instrument& instrument)
+    void writeItSampleHeader(ByteWriter& out, const Instrument& instrument)
     {
         const Sample& sample = instrument.sample;
         out.text("IMPS", 4);
@@ -117,7 +117,7 @@ namespace {
         out.zeros(itEnvelopeSize - (out.size() - start));
     }
 
-    void writeInstrument(ByteWriter& out, const Instrument& instrument, int sampleNumber)
+    void writeItInstrument(ByteWriter& out, const Instrument& instrument, int sampleNumber)
     {
         out.text("IMPI", 4);
         out.text(instrument.name, 12);
@@ -151,7 +151,7 @@ namespace {
         out.zeros(4);
     }
 
-    void writePattern(ByteWriter& out, const Song& song, const Pattern& pattern, ItMode mode)
+    void writeItPattern(ByteWriter& out, const Song& song, const Pattern& pattern, ItMode mode)
     {
         const std::uint8_t release = mode == ItMode::instruments ? itNoteOff : itNoteCut;
         const std::size_t start = out.size();
@@ -206,7 +206,7 @@ WriteResult writeIt(const Song& song, ItMode mode)
     const std::size_t instrumentCount = mode == ItMode::instruments ? song.instruments.size() : 0;
 
     ByteWriter out;
-    writeHeader(out, song, patternCount, mode);
+    writeItHeader(out, song, patternCount, mode);
     for (int order : song.orders)
         out.u8(static_cast<std::uint8_t>(order));
     const std::size_t instrumentPointers = out.size();
@@ -218,19 +218,19 @@ WriteResult writeIt(const Song& song, ItMode mode)
 
     for (std::size_t index = 0; index < instrumentCount; ++index) {
         out.patchU32le(instrumentPointers + 4 * index, static_cast<std::uint32_t>(out.size()));
-        writeInstrument(out, song.instruments[index], static_cast<int>(index) + 1);
+        writeItInstrument(out, song.instruments[index], static_cast<int>(index) + 1);
     }
     std::vector<std::size_t> sampleHeaders;
     for (std::size_t index = 0; index < song.instruments.size(); ++index) {
         sampleHeaders.push_back(out.size());
         out.patchU32le(samplePointers + 4 * index, static_cast<std::uint32_t>(out.size()));
-        writeSampleHeader(out, song.instruments[index]);
+        writeItSampleHeader(out, song.instruments[index]);
     }
     for (int index = 0; index < patternCount; ++index) {
         const std::size_t pointer = patternPointers + 4 * static_cast<std::size_t>(index);
         out.patchU32le(pointer, static_cast<std::uint32_t>(out.size()));
         const std::size_t before = out.size();
-        writePattern(out, song, song.patterns[static_cast<std::size_t>(index)], mode);
+        writeItPattern(out, song, song.patterns[static_cast<std::size_t>(index)], mode);
         if (out.size() - before - itPatternHeaderSize > 0xFFFF)
             return { {}, "IT: pattern " + std::to_string(index) + " too large" };
     }

@@ -41,7 +41,7 @@ namespace {
         return finetune >= -8 && finetune <= 7;
     }
 
-    void writeSampleHeader(ByteWriter& out, const Instrument& instrument, int finetune)
+    void writeModSampleHeader(ByteWriter& out, const Instrument& instrument, int finetune)
     {
         const Sample& sample = instrument.sample;
         const std::uint32_t words = static_cast<std::uint32_t>((sample.frames.size() + 1) / 2);
@@ -117,7 +117,7 @@ WriteResult writeMod(const Song& song)
     out.text(song.title, modTitleLength);
     for (int slot = 0; slot < modSampleSlots; ++slot) {
         if (slot < static_cast<int>(song.instruments.size())) {
-            writeSampleHeader(out, song.instruments[static_cast<std::size_t>(slot)],
+            writeModSampleHeader(out, song.instruments[static_cast<std::size_t>(slot)],
                 finetunes[static_cast<std::size_t>(slot)]);
         } else {
             out.zeros(modSampleNameLength + 6);

@@ -36,7 +36,7 @@ namespace {
         return static_cast<std::uint8_t>(((note / 12 - 1) << 4) | (note % 12)); // octave, semitone
     }
 
-    void writeHeader(ByteWriter& out, const Song& song, std::uint16_t orderCount, int patternCount)
+    void writeS3mHeader(ByteWriter& out, const Song& song, std::uint16_t orderCount, int patternCount)
     {
         out.text(song.title, 28);
         out.u8(0x1A);
@@ -68,7 +68,7 @@ namespace {
     }
 
     // The sample data's paragraph (bytes 13..15) is patched in once the data is placed.
-    void writeInstrument(ByteWriter& out, const Instrument& instrument)
+    void writeS3mInstrument(ByteWriter& out, const Instrument& instrument)
     {
         const Sample& sample = instrument.sample;
         out.u8(1); // sample instrument
@@ -87,7 +87,7 @@ namespace {
         out.text("SCRS", 4);
     }
 
-    void writePattern(ByteWriter& out, const Song& song, const Pattern& pattern)
+    void writeS3mPattern(ByteWriter& out, const Song& song, const Pattern& pattern)
     {
         const std::size_t start = out.size();
         out.u16le(0); // packed length, patched below
@@ -132,7 +132,7 @@ WriteResult writeS3m(const Song& song)
     const std::uint16_t orderCount = static_cast<std::uint16_t>(song.orders.size());
 
     ByteWriter out;
-    writeHeader(out, song, orderCount, patternCount);
+    writeS3mHeader(out, song, orderCount, patternCount);
     for (std::size_t position = 0; position < orderCount; ++position)
         out.u8(static_cast<std::uint8_t>(song.orders[position]));
     const std::size_t instrumentPointers = out.size();
@@ -150,13 +150,13 @@ WriteResult writeS3m(const Song& song)
         out.alignTo(paragraph);
         instrumentHeaders.push_back(out.size());
         out.patchU16le(instrumentPointers + 2 * index, static_cast<std::uint16_t>(out.size() / paragraph));
-        writeInstrument(out, song.instruments[index]);
+        writeS3mInstrument(out, song.instruments[index]);
     }
     for (int index = 0; index < patternCount; ++index) {
         out.alignTo(paragraph);
         out.patchU16le(patternPointers + 2 * static_cast<std::size_t>(index),
             static_cast<std::uint16_t>(out.size() / paragraph));
-        writePattern(out, song, song.patterns[static_cast<std::size_t>(index)]);
+        writeS3mPattern(out, song, song.patterns[static_cast<std::size_t>(index)]);
     }
     if (out.size() / paragraph > 0xFFFF)
         return { {}, "S3M: patterns too large for paragraph pointers" };

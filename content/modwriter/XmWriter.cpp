@@ -32,7 +32,7 @@ namespace {
 
     constexpr SongLimits xmLimits = { "XM", 1, 32, 128, 256, xmOrderSlots, 1, 256, 12, 107, 1u << 24 };
 
-    void writePattern(ByteWriter& out, const Pattern& pattern)
+    void writeXmPattern(ByteWriter& out, const Pattern& pattern)
     {
         out.u32le(xmPatternHeaderSize);
         out.u8(0); // packing type
@@ -86,7 +86,7 @@ namespace {
         return static_cast<std::uint8_t>(xmEnvelopeOn | (envelope.sustainPoint >= 0 ? xmEnvelopeSustain : 0));
     }
 
-    void writeInstrument(ByteWriter& out, const Instrument& instrument)
+    void writeXmInstrument(ByteWriter& out, const Instrument& instrument)
     {
         const Sample& sample = instrument.sample;
         out.u32le(xmInstrumentHeaderSize);
@@ -167,9 +167,9 @@ WriteResult writeXm(const Song& song)
                 ? static_cast<std::uint8_t>(song.orders[static_cast<std::size_t>(position)])
                 : 0);
     for (const Pattern& pattern : song.patterns)
-        writePattern(out, pattern);
+        writeXmPattern(out, pattern);
     for (const Instrument& instrument : song.instruments)
-        writeInstrument(out, instrument);
+        writeXmInstrument(out, instrument);
     return { out.take(), {} };
 }
 

@@ -12,8 +12,7 @@ namespace thx {
 namespace {
 
     constexpr int silenceMilliseconds = 10; // one piece of silence while nothing is queued
-    constexpr std::uint32_t fullVolume = 0xFFFF;
-    constexpr int eightBitMiddle = 128;
+    constexpr std::uint32_t fullChannelGain = 0xFFFF; // each channel's half of the volume word
 
     bool formatIsPlayable(const platform::AudioFormat& format)
     {
@@ -23,7 +22,7 @@ namespace {
 
     std::int32_t applyGain(std::int32_t sample, std::uint32_t gain)
     {
-        return static_cast<std::int32_t>(static_cast<std::int64_t>(sample) * gain / fullVolume);
+        return static_cast<std::int32_t>(static_cast<std::int64_t>(sample) * gain / fullChannelGain);
     }
 
 } // namespace
@@ -55,7 +54,7 @@ DeviceResult BlockQueueDevice::open(const platform::AudioFormat& format)
     const std::size_t silenceFrames
         = static_cast<std::size_t>(format.sampleRate) * silenceMilliseconds / 1000;
     silence_.assign(std::max<std::size_t>(silenceFrames, 1) * format.bytesPerFrame(),
-        format.bitsPerSample == 8 ? static_cast<std::uint8_t>(eightBitMiddle) : 0);
+        format.bitsPerSample == 8 ? static_cast<std::uint8_t>(platform::eightBitMiddle) : 0);
     scratch_.clear();
     {
         std::lock_guard lock(mutex_);
@@ -242,10 +241,10 @@ std::uint64_t BlockQueueDevice::framesDelivered() const
 
 void BlockQueueDevice::scaleInto(const std::uint8_t* data, std::size_t bytes)
 {
-    const std::uint32_t left = volume_ & fullVolume;
+    const std::uint32_t left = volume_ & fullChannelGain;
     const std::uint32_t right = format_.channels == 2 ? volume_ >> 16 : left;
     scratch_.resize(bytes);
-    if (left == fullVolume && right == fullVolume) {
+    if (left == fullChannelGain && right == fullChannelGain) {
         std::memcpy(scratch_.data(), data, bytes);
         return;
     }
@@ -262,8 +261,8 @@ void BlockQueueDevice::scaleInto(const std::uint8_t* data, std::size_t bytes)
     } else {
         for (std::size_t i = 0; i < bytes; ++i) {
             const std::uint32_t gain = i % channels == 0 ? left : right;
-            scratch_[i]
-                = static_cast<std::uint8_t>(applyGain(data[i] - eightBitMiddle, gain) + eightBitMiddle);
+            const std::int32_t centred = applyGain(data[i] - platform::eightBitMiddle, gain);
+            scratch_[i] = static_cast<std::uint8_t>(centred + platform::eightBitMiddle);
         }
     }
 }

@@ -1,6 +1,8 @@
 // Mixing the four voices into a block and converting it to PCM.
 #include "thx/MixingOutput.h"
 
+#include "platform/audio/AudioSink.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +18,6 @@ namespace {
     constexpr std::int32_t lastSample = bufferEnd - 1;
     constexpr int sixteenBitGain = 64;
     constexpr int eightBitShift = 2;
-    constexpr int eightBitMiddle = 128;
 
 } // namespace
 
@@ -184,7 +185,7 @@ std::size_t MixingOutput::convertBlock(std::span<std::uint8_t> out) const
         const std::size_t count = std::min(mixBuffer.size(), out.size());
         for (std::size_t i = 0; i < count; ++i) {
             const int sample = std::clamp(mixBuffer[i] >> eightBitShift, -128, 127);
-            out[i] = static_cast<std::uint8_t>(sample + eightBitMiddle);
+            out[i] = static_cast<std::uint8_t>(sample + platform::eightBitMiddle);
         }
         return count;
     }

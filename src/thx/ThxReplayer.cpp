@@ -2,6 +2,7 @@
 #include "thx/ThxReplayer.h"
 
 #include "thx/ThxPitchTables.h"
+#include "thx/ThxVoice.h"
 
 #include <algorithm>
 
@@ -9,7 +10,6 @@ namespace thx {
 
 namespace {
 
-    constexpr int fullVolume = 64;
     constexpr int initialSpeed = 6;
 
     // Track commands.

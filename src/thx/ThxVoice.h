@@ -8,6 +8,8 @@
 
 namespace thx {
 
+// The top of the note, voice, play-list and main volumes: each runs 0..64.
+constexpr int fullVolume = 64;
 constexpr int waveBufferLength = 640;
 constexpr int squareBufferLength = 128;
 

@@ -3,6 +3,7 @@
 #include "thx/ThxFormat.h"
 #include "thx/ThxPitchTables.h"
 #include "thx/ThxReplayer.h"
+#include "thx/ThxVoice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,6 @@ using namespace format; // play-list command numbers
 
 namespace {
 
-    constexpr int fullVolume = 64;
     constexpr int volumeShift = 6; // volumes are 0..64, so each product is shifted by 6
     constexpr int widestSquare = 32; // square widths fold around 32 (half low, half high)
     constexpr int noiseOffsetMask = 0x4FE; // an even offset of at most 1278 into the noise

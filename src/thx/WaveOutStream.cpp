@@ -23,7 +23,7 @@ namespace {
     constexpr int stopPollDivisor = 2; // the control thread polls twice per feeder sleep
     constexpr int niceStepAboveNormal = 1;
     constexpr int volumeSteps = 64;
-    constexpr int volumeShift = 10;
+    constexpr int deviceVolumeShift = 10; // where the level sits in each channel's 16-bit word
     constexpr const char* streamName = "thx";
 
     std::unique_ptr<platform::AudioSink> openDefaultSink(const platform::AudioFormat& format)
@@ -257,7 +257,7 @@ std::uint32_t WaveOutStream::deviceVolume(int volume)
     // Held to 0..64: a larger level would spill into the other channel's word.
     const auto level
         = static_cast<std::uint32_t>(std::clamp(volume, 0, volumeSteps) * (volumeSteps - 1) / volumeSteps);
-    return (level | level << 16) << volumeShift;
+    return (level | level << 16) << deviceVolumeShift;
 }
 
 bool WaveOutStream::setVolume(int volume)

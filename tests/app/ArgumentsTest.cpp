@@ -10,7 +10,7 @@ using programrun::ProgramRun;
 
 namespace {
 
-constexpr int skinBytes = 18 + 350 * 368 * 4;
+using programrun::skinBytes;
 // A good disk reaches the window, which cannot be made without a display.
 constexpr const char* reachedWindow = "cannot open display: DISPLAY is not set\n";
 constexpr const char* notADisk = "Farlo dansar visst i tanga!\n";

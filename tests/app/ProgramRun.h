@@ -14,6 +14,10 @@ namespace programrun {
 
 namespace fs = std::filesystem;
 
+// The size of a main.tga entry the program accepts: the 18-byte TGA header and
+// 350 x 368 pixels of four bytes.
+inline constexpr int skinBytes = 18 + 350 * 368 * 4;
+
 struct ProgramRun {
     int status;
     std::string out;

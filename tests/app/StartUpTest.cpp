@@ -12,7 +12,7 @@ using programrun::ProgramRun;
 
 namespace {
 
-constexpr int skinBytes = 18 + 350 * 368 * 4;
+using programrun::skinBytes;
 
 // Runs the program in a fresh folder holding `disk` as data.bin (none when nullopt).
 ProgramRun runWithDisk(const std::string& name, const std::optional<Bytes>& disk)

@@ -13,7 +13,7 @@ namespace {
     using modwriter::ModuleFormat;
     using Frames = std::vector<std::int16_t>;
 
-    constexpr int rate = 44100;
+    using musictest::sampleRate;
     constexpr std::uint32_t loopFlags = BASS_MUSIC_RAMPS | BASS_MUSIC_LOOP;
 
     Frames renderFrames(ModuleEngine& engine, std::size_t frames)
@@ -57,13 +57,13 @@ namespace {
     {
         for (const ModuleFormat format : allFormats) {
             SCOPED_TRACE(static_cast<int>(format));
-            ModuleEngine engine(rate);
+            ModuleEngine engine(sampleRate);
             const auto handle = engine.load(musictest::makeTestModule(format), loopFlags);
             ASSERT_NE(handle, 0u);
             engine.start();
-            EXPECT_FALSE(hasSound(renderFrames(engine, rate / 10))) << "silent before play";
+            EXPECT_FALSE(hasSound(renderFrames(engine, sampleRate / 10))) << "silent before play";
             ASSERT_TRUE(engine.play(handle, 0, 0, loopFlags, true));
-            EXPECT_TRUE(hasSound(renderFrames(engine, rate)));
+            EXPECT_TRUE(hasSound(renderFrames(engine, sampleRate)));
         }
     }
 
@@ -82,7 +82,7 @@ namespace {
             truncatedXm,
             brokenIt,
         };
-        ModuleEngine engine(rate);
+        ModuleEngine engine(sampleRate);
         for (std::size_t index = 0; index < inputs.size(); ++index)
             EXPECT_EQ(engine.load(inputs[index], loopFlags), 0u) << "input " << index;
     }
@@ -105,9 +105,9 @@ namespace {
             for (const Case& test : cases) {
                 SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(format) << " flags "
                                                 << test.flags << " pan " << test.pan);
-                ModuleEngine engine(rate);
+                ModuleEngine engine(sampleRate);
                 startPlaying(engine, format, test.flags, test.pan);
-                const Frames frames = renderFrames(engine, rate);
+                const Frames frames = renderFrames(engine, sampleRate);
                 ASSERT_TRUE(hasSound(frames));
                 EXPECT_EQ(channelsIdentical(frames), test.identical);
             }
@@ -118,16 +118,16 @@ namespace {
     {
         // The render thread's block size is a matter of wake-ups only: any
         // cut of the same stretch gives the same samples.
-        const std::size_t frames = rate * 3;
+        const std::size_t frames = sampleRate * 3;
         for (const ModuleFormat format : allFormats) {
             SCOPED_TRACE(static_cast<int>(format));
-            ModuleEngine reference(rate);
+            ModuleEngine reference(sampleRate);
             startPlaying(reference, format, loopFlags, 35);
             const Frames expected = renderFrames(reference, frames);
             ASSERT_TRUE(hasSound(expected));
             const std::size_t blocks[] = { 441, 1764, 4000, frames };
             for (const std::size_t block : blocks) {
-                ModuleEngine engine(rate);
+                ModuleEngine engine(sampleRate);
                 startPlaying(engine, format, loopFlags, 35);
                 Frames out(frames * 2);
                 for (std::size_t first = 0; first < frames; first += block)
@@ -139,24 +139,24 @@ namespace {
 
     TEST(EngineRender, PlayWithResetStartsAgainFromTheBeginning)
     {
-        ModuleEngine engine(rate);
+        ModuleEngine engine(sampleRate);
         const auto handle = startPlaying(engine, ModuleFormat::xm, loopFlags, 35);
-        const Frames first = renderFrames(engine, rate);
-        renderFrames(engine, rate / 3);
+        const Frames first = renderFrames(engine, sampleRate);
+        renderFrames(engine, sampleRate / 3);
         engine.stop();
-        renderFrames(engine, rate / 10);
+        renderFrames(engine, sampleRate / 10);
         engine.start();
-        EXPECT_FALSE(hasSound(renderFrames(engine, rate / 10)))
+        EXPECT_FALSE(hasSound(renderFrames(engine, sampleRate / 10)))
             << "starting the output does not resume the module";
         engine.play(handle, 0, 0, loopFlags, true);
-        EXPECT_EQ(renderFrames(engine, rate), first);
+        EXPECT_EQ(renderFrames(engine, sampleRate), first);
     }
 
     TEST(EngineRender, PlayWithResetStartsFromTheBeginningWhateverCameBefore)
     {
-        ModuleEngine reference(rate);
+        ModuleEngine reference(sampleRate);
         startPlaying(reference, ModuleFormat::it, loopFlags, 35);
-        const Frames first = renderFrames(reference, rate);
+        const Frames first = renderFrames(reference, sampleRate);
 
         struct Case {
             const char* what;
@@ -167,7 +167,9 @@ namespace {
             { "a restart", [](ModuleEngine& e, std::uint32_t h) { e.play(h, 0, 0, loopFlags, true); } },
             { "a seek", [](ModuleEngine& e, std::uint32_t h) { e.play(h, 1, 2, loopFlags, false); } },
             { "a mono restart",
-                [](ModuleEngine& e, std::uint32_t h) { e.play(h, 0, 0, loopFlags | BASS_MUSIC_MONO, true); } },
+                [](ModuleEngine& e, std::uint32_t h) {
+                    e.play(h, 0, 0, loopFlags | BASS_MUSIC_MONO, true);
+                } },
             { "a restart and a frame",
                 [](ModuleEngine& e, std::uint32_t h) {
                     e.play(h, 0, 0, loopFlags, true);
@@ -175,19 +177,19 @@ namespace {
                 } },
         };
         for (const Case& c : cases) {
-            ModuleEngine engine(rate);
+            ModuleEngine engine(sampleRate);
             const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::it), loopFlags);
             engine.start();
             engine.setPanSeparation(handle, 35);
             c.before(engine, handle);
             ASSERT_TRUE(engine.play(handle, 0, 0, loopFlags, true)) << c.what;
-            EXPECT_EQ(renderFrames(engine, rate), first) << c.what;
+            EXPECT_EQ(renderFrames(engine, sampleRate), first) << c.what;
         }
     }
 
     TEST(EngineRender, StoppingFadesToSilenceWithoutAJump)
     {
-        ModuleEngine engine(rate);
+        ModuleEngine engine(sampleRate);
         const auto handle = startPlaying(engine, ModuleFormat::mod, loopFlags);
         // Stop at a moment when the output is far from zero.
         Frames before;
@@ -195,7 +197,7 @@ namespace {
             before = renderFrames(engine, 1);
         while (std::abs(before[0]) < 2000);
         engine.stop();
-        const std::size_t fadeFrames = rate * ModuleEngine::fadeMilliseconds / 1000;
+        const std::size_t fadeFrames = sampleRate * ModuleEngine::fadeMilliseconds / 1000;
         const Frames after = renderFrames(engine, fadeFrames * 3);
         EXPECT_LE(std::abs(after[0]), std::abs(before[0]));
         EXPECT_NE(after[0], 0) << "the fade begins where the sound was";
@@ -208,20 +210,20 @@ namespace {
 
     TEST(EngineRender, AModuleWithoutLoopEndsAndFallsSilent)
     {
-        ModuleEngine engine(rate);
+        ModuleEngine engine(sampleRate);
         // The pattern lasts about four seconds.
         const auto handle = startPlaying(engine, ModuleFormat::s3m, BASS_MUSIC_RAMPS);
-        EXPECT_TRUE(hasSound(renderFrames(engine, rate)));
-        renderFrames(engine, rate * 8);
-        EXPECT_FALSE(hasSound(renderFrames(engine, rate)));
+        EXPECT_TRUE(hasSound(renderFrames(engine, sampleRate)));
+        renderFrames(engine, sampleRate * 8);
+        EXPECT_FALSE(hasSound(renderFrames(engine, sampleRate)));
         EXPECT_EQ(engine.level(handle), 0u);
     }
 
     TEST(EngineRender, LevelIsThePeakOfTheLastTwentyMilliseconds)
     {
-        ModuleEngine engine(rate);
+        ModuleEngine engine(sampleRate);
         const auto handle = startPlaying(engine, ModuleFormat::it, loopFlags, 50);
-        const std::size_t window = rate * ModuleEngine::levelWindowMilliseconds / 1000;
+        const std::size_t window = sampleRate * ModuleEngine::levelWindowMilliseconds / 1000;
         for (int step = 0; step < 50; ++step) {
             const Frames frames = renderFrames(engine, window);
             std::uint32_t left = 0;

@@ -18,9 +18,9 @@ namespace music {
 namespace {
     using modwriter::ModuleFormat;
 
-    constexpr int rate = 44100;
+    using musictest::sampleRate;
     constexpr std::uint32_t loopFlags = BASS_MUSIC_RAMPS | BASS_MUSIC_LOOP;
-    constexpr std::uint64_t levelWindow = rate * ModuleEngine::levelWindowMilliseconds / 1000;
+    constexpr std::uint64_t levelWindow = sampleRate * ModuleEngine::levelWindowMilliseconds / 1000;
 
     std::uint32_t peakOf(const std::vector<std::int16_t>& samples, std::uint64_t end)
     {
@@ -36,7 +36,7 @@ namespace {
 
     TEST(EngineThread, LevelFollowsWhatWasPlayedNotWhatWasRendered)
     {
-        ModuleEngine engine(rate);
+        ModuleEngine engine(sampleRate);
         auto ownedSink = std::make_unique<musictest::FakeSink>();
         musictest::FakeSink& sink = *ownedSink;
         const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::xm), loopFlags);
@@ -49,7 +49,7 @@ namespace {
         EXPECT_EQ(engine.level(handle), 0u);
 
         bool heardSound = false;
-        for (std::uint64_t played = levelWindow; played < rate * 2; played += 1000) {
+        for (std::uint64_t played = levelWindow; played < sampleRate * 2; played += 1000) {
             sink.waitForWritten(played);
             sink.playTo(played);
             const auto expected = peakOf(sink.written(), played);
@@ -116,7 +116,7 @@ namespace {
         const std::size_t atStop = capturedFrames();
         library.BASS_Stop();
         EXPECT_EQ(library.BASS_ChannelGetLevel(handle), 0u);
-        waitForCapture(atStop + rate / 2);
+        waitForCapture(atStop + sampleRate / 2);
         EXPECT_EQ(library.BASS_ChannelGetLevel(handle + 1), 0u) << "unknown handle";
         library.BASS_MusicFree(handle);
         EXPECT_EQ(library.BASS_ChannelGetLevel(handle), 0u) << "freed handle";
@@ -125,13 +125,13 @@ namespace {
         const auto capture = testsupport::readWav(wavPath());
         ASSERT_TRUE(capture.valid);
         EXPECT_EQ(capture.channels, 2);
-        EXPECT_EQ(capture.sampleRate, rate);
+        EXPECT_EQ(capture.sampleRate, sampleRate);
         const auto& samples = capture.samples;
         EXPECT_TRUE(std::any_of(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(atStop * 2),
             [](std::int16_t sample) { return sample != 0; }));
         // After the fade, only silence: the last quarter second is all zeros.
         EXPECT_TRUE(std::all_of(
-            samples.end() - rate / 2, samples.end(), [](std::int16_t sample) { return sample == 0; }));
+            samples.end() - sampleRate / 2, samples.end(), [](std::int16_t sample) { return sample == 0; }));
     }
 
     TEST_F(LibraryCapture, MonoFlagGivesIdenticalChannels)
@@ -147,7 +147,7 @@ namespace {
         ASSERT_TRUE(waitForLevel(handle));
         const std::uint32_t level = library.BASS_ChannelGetLevel(handle);
         EXPECT_EQ(level & 0xFFFFu, level >> 16);
-        waitForCapture(rate / 2);
+        waitForCapture(sampleRate / 2);
         const auto samples = testsupport::readWav(wavPath()).samples;
         ASSERT_TRUE(
             std::any_of(samples.begin(), samples.end(), [](std::int16_t sample) { return sample != 0; }));

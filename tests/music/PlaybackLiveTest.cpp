@@ -1,6 +1,7 @@
 // Playback control on the real library, heard through the WAV sink.
 #include "music/SoundLibraryOpenMpt.h"
 #include "PlaybackFixture.h"
+#include "support/TestModules.h"
 #include "support/WavReader.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 
 namespace music {
 namespace {
-    constexpr int rate = 44100;
+    using musictest::sampleRate;
 
     class PlaybackLive : public musictest::PlaybackFixture {
     protected:
@@ -90,12 +91,12 @@ namespace {
         openDisk();
         playback.playTune(nullptr);
         ASSERT_TRUE(heard());
-        waitForMoreCapture(rate);
+        waitForMoreCapture(sampleRate);
         playback.stopTune();
-        waitForMoreCapture(rate / 2);
+        waitForMoreCapture(sampleRate / 2);
         playback.playTune(nullptr);
         ASSERT_TRUE(heard());
-        waitForMoreCapture(rate);
+        waitForMoreCapture(sampleRate);
         library.BASS_Free();
 
         const auto capture = testsupport::readWav(prefix_ + "-music.wav");
@@ -106,13 +107,13 @@ namespace {
         // The first sound, the silence of the stop (a quarter second of zeros), the second sound.
         const auto firstStart = std::find_if(samples.begin(), samples.end(), isSound);
         auto silence = firstStart;
-        const std::ptrdiff_t gap = rate / 2;
+        const std::ptrdiff_t gap = sampleRate / 2;
         while (silence != samples.end()
             && !std::all_of(silence, std::min(silence + gap, samples.end()), [](auto s) { return s == 0; }))
             silence = std::find(silence + 1, samples.end(), std::int16_t { 0 });
         ASSERT_NE(silence, samples.end());
         const auto secondStart = std::find_if(silence, samples.end(), isSound);
-        const std::ptrdiff_t compared = rate; // half a second of stereo samples
+        const std::ptrdiff_t compared = sampleRate; // half a second of stereo samples
         ASSERT_GE(samples.end() - secondStart, compared);
         EXPECT_TRUE(std::equal(firstStart, firstStart + compared, secondStart));
     }

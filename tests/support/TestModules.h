@@ -10,6 +10,9 @@
 
 namespace musictest {
 
+// The sample rate the music tests render and capture at: the program's own.
+inline constexpr int sampleRate = 44100;
+
 // A four-channel module of one 64-row pattern (about four seconds): a looped square wave starting
 // on row 0, with chords on later rows, channels panned left and right so the
 // stereo image is not mono. `transpose` shifts every note (tells tunes apart).

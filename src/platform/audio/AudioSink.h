@@ -20,6 +20,9 @@ struct AudioFormat {
     }
 };
 
+// Silence in 8-bit samples, which are unsigned: the middle of their range.
+inline constexpr int eightBitMiddle = 128;
+
 // How much sound every sink queues ahead of what is heard: the ALSA device is
 // asked for this, and the paced sinks pretend to have it.
 inline constexpr int sinkLatencyMilliseconds = 100;
