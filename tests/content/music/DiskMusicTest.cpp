@@ -29,18 +29,9 @@ std::string ending(const std::string& fileName)
 
 double rmsDecibels(const std::vector<float>& samples)
 {
-    double sum = 0.0;
-    for (float value : samples)
-        sum += double(value) * value;
-    return 10.0 * std::log10(sum / static_cast<double>(std::max<std::size_t>(samples.size(), 1)) + 1e-20);
-}
-
-double peakOf(const std::vector<float>& samples)
-{
-    double peak = 0.0;
-    for (float value : samples)
-        peak = std::max(peak, std::abs(double(value)));
-    return peak;
+    content_music::LevelMeter meter;
+    meter.add(samples.data(), samples.size());
+    return meter.rmsDecibels();
 }
 } // namespace
 
@@ -91,11 +82,11 @@ TEST_F(DiskMusic, LevelsAreEvenAndNothingClips)
     for (std::size_t row = 0; row < tunes.size(); ++row) {
         const std::string fileName = music::tuneTable()[row].fileName;
         SCOPED_TRACE(fileName);
-        const std::vector<float> rendered = content_music::renderStereo(tunes[row], renderRate);
-        const double level = rmsDecibels(rendered);
-        const double peak = peakOf(rendered);
+        const content_music::LevelMeter rendered = content_music::measureStereo(tunes[row], renderRate);
+        const double level = rendered.rmsDecibels();
+        const double peak = rendered.peak();
         std::printf("%-22s %6.1f s  %6.1f dBFS rms  peak %6.1f dBFS\n", fileName.c_str(),
-            static_cast<double>(rendered.size()) / 2 / renderRate, level, 20.0 * std::log10(peak));
+            static_cast<double>(rendered.samples()) / 2 / renderRate, level, 20.0 * std::log10(peak));
         EXPECT_LT(peak, 1.0) << "the render clips";
         EXPECT_GT(level, -30.0) << "too quiet";
         quietest = std::min(quietest, level);

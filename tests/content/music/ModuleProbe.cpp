@@ -1,6 +1,8 @@
 // Both parsers behind one small interface, plus plain renders for measurements.
 #include "ModuleProbe.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <libopenmpt/libopenmpt.hpp>
@@ -47,13 +49,14 @@ ModuleFacts probeWithXmp(const std::vector<std::uint8_t>& bytes)
 }
 
 namespace {
-    std::vector<float> render(const std::vector<std::uint8_t>& bytes, int rate, int channels)
+    // Renders the module once, handing each block of (interleaved) samples to eachBlock.
+    template <typename EachBlock>
+    void render(const std::vector<std::uint8_t>& bytes, int rate, int channels, EachBlock&& eachBlock)
     {
         std::ostringstream log;
         openmpt::module module(bytes.data(), bytes.size(), log);
         module.ctl_set_integer("dither", 0);
         module.set_repeat_count(0);
-        std::vector<float> out;
         std::vector<float> block(4096 * 2);
         for (;;) {
             const std::size_t frames = channels == 1
@@ -61,20 +64,38 @@ namespace {
                 : module.read_interleaved_stereo(rate, 4096, block.data());
             if (frames == 0)
                 break;
-            out.insert(out.end(), block.begin(), block.begin() + static_cast<long>(frames * channels));
+            eachBlock(block.data(), frames * static_cast<std::size_t>(channels));
         }
-        return out;
     }
 } // namespace
 
 std::vector<float> renderMono(const std::vector<std::uint8_t>& bytes, int rate)
 {
-    return render(bytes, rate, 1);
+    std::vector<float> out;
+    render(bytes, rate, 1,
+        [&out](const float* samples, std::size_t count) { out.insert(out.end(), samples, samples + count); });
+    return out;
 }
 
-std::vector<float> renderStereo(const std::vector<std::uint8_t>& bytes, int rate)
+void LevelMeter::add(const float* samples, std::size_t count)
 {
-    return render(bytes, rate, 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        sumOfSquares_ += double(samples[i]) * samples[i];
+        peak_ = std::max(peak_, std::abs(double(samples[i])));
+    }
+    samples_ += count;
+}
+
+double LevelMeter::rmsDecibels() const
+{
+    return 10.0 * std::log10(sumOfSquares_ / static_cast<double>(std::max<std::size_t>(samples_, 1)) + 1e-20);
+}
+
+LevelMeter measureStereo(const std::vector<std::uint8_t>& bytes, int rate)
+{
+    LevelMeter meter;
+    render(bytes, rate, 2, [&meter](const float* samples, std::size_t count) { meter.add(samples, count); });
+    return meter;
 }
 
 double zeroCrossingFrequency(const std::vector<float>& frames, int rate)
