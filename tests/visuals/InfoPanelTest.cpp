@@ -257,10 +257,10 @@ namespace {
         const Band bands[] = { { 0, panelWidth }, { 0, 40 }, { 30, 90 }, { 100, panelWidth }, { 70, 71 },
             { -20, 10 }, { 150, 400 }, { 50, 50 } };
         for (std::int32_t h = -60; h <= 200; ++h) {
-            TestCanvas expected = patterned(panelWidth, panelHeight, 3);
+            TestCanvas expected = before;
             maskInOnePass(expected, background, frame, h);
             for (const Band& band : bands) {
-                TestCanvas panel = patterned(panelWidth, panelHeight, 3);
+                TestCanvas panel = before;
                 if (band.first == 0 && band.end == panelWidth)
                     maskFigureAndTitle(panel.pixels(), background.pixels(), frame.pixels(), h);
                 else
@@ -269,7 +269,7 @@ namespace {
                 for (int y = 0; y < panelHeight; ++y) {
                     for (int x = 0; x < panelWidth; ++x) {
                         const bool inside = x >= band.first && x < band.end;
-                        differing += panel.at(x, y) != (inside ? expected : before).at(x, y) ? 1 : 0;
+                        differing += panel.samePixel(inside ? expected : before, x, y) ? 0 : 1;
                     }
                 }
                 ASSERT_EQ(differing, 0) << "offset " << h << ", columns " << band.first << " to " << band.end;

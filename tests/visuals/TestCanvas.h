@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace visuals::testing {
@@ -32,6 +33,13 @@ public:
     {
         const std::uint8_t* pixel = bytes_.data() + guardSize + (y * width + x) * 4;
         return { pixel[0], pixel[1], pixel[2], pixel[3] };
+    }
+    // Whether pixel (x, y) is the same here and in other, a canvas of the same size (a loop over
+    // every pixel of two canvases reads better with this than with two at()s, and costs a third).
+    bool samePixel(const TestCanvas& other, int x, int y) const
+    {
+        const auto offset = static_cast<std::size_t>(guardSize + (y * width + x) * 4);
+        return std::memcmp(bytes_.data() + offset, other.bytes_.data() + offset, 4) == 0;
     }
     void set(int x, int y, Colour colour)
     {
