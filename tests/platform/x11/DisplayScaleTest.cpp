@@ -148,6 +148,16 @@ void referenceConversion(const std::vector<std::uint8_t>& frame, int frameWidth,
         }
 }
 
+// Where converted first differs from expected, for a failure's message (a
+// memcmp finds whether they differ: an unoptimised std::mismatch over every
+// byte of every case was most of this test's time).
+std::string firstDifference(const std::vector<std::uint8_t>& expected, const std::uint8_t* converted)
+{
+    const auto mismatch = std::mismatch(expected.begin(), expected.end(), converted);
+    return "byte " + std::to_string(mismatch.first - expected.begin()) + ": "
+        + std::to_string(*mismatch.second) + " instead of " + std::to_string(*mismatch.first);
+}
+
 TEST(FrameConversion, MatchesThePixelByPixelRuleOnEdgeValues)
 {
     // Every combination of edge values for blue, green, red, byte 3 and the
@@ -199,11 +209,9 @@ TEST(FrameConversion, MatchesThePixelByPixelRuleOnEdgeValues)
                     platform::FrameTarget target { buffer.data() + start, stride, scale, opacities };
                     platform::convertRectangle(frame.data(), frameWidth, rectangle, target);
                     referenceConversion(frame, frameWidth, rectangle, opacities, scale, expected, stride);
-                    const auto converted = buffer.begin() + static_cast<std::ptrdiff_t>(start);
-                    const auto mismatch = std::mismatch(expected.begin(), expected.end(), converted);
-                    ASSERT_TRUE(mismatch.first == expected.end())
-                        << "byte " << (mismatch.first - expected.begin()) << ": " << int { *mismatch.second }
-                        << " instead of " << int { *mismatch.first };
+                    const std::uint8_t* const converted = buffer.data() + start;
+                    ASSERT_TRUE(std::memcmp(expected.data(), converted, size) == 0)
+                        << firstDifference(expected, converted);
                 }
 }
 
