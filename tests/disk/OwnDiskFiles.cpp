@@ -30,10 +30,11 @@ Bytes tgaPicture(int width, int height, int bitsPerPixel, std::uint8_t shade)
     file[15] = static_cast<std::uint8_t>(height >> 8);
     file[16] = static_cast<std::uint8_t>(bitsPerPixel);
     file[17] = bitsPerPixel == 32 ? 8 : 0; // alpha bits; bottom row first
-    const int bytesPerPixel = bitsPerPixel / 8;
-    for (int p = 0; p < width * height; ++p)
-        for (int b = 0; b < bytesPerPixel; ++b)
-            file.push_back(b == 3 ? 255 : shade);
+    const auto bytesPerPixel = static_cast<std::size_t>(bitsPerPixel / 8);
+    file.resize(file.size() + static_cast<std::size_t>(width * height) * bytesPerPixel, shade);
+    if (bytesPerPixel > 3)
+        for (std::size_t alpha = 18 + 3; alpha < file.size(); alpha += bytesPerPixel)
+            file[alpha] = 255;
     return file;
 }
 
