@@ -28,11 +28,11 @@ public:
     static constexpr int channels = 2;
     // 80 ms at 44100 Hz: the render thread wakes 12.5 times a second. On a
     // busy machine a wake-up, with the caches it finds cold, costs as much as
-    // decoding tens of milliseconds of sound. A sink's write returns once the block is
-    // queued, its queue full again, so the block size does not shorten the
-    // time the next block has to arrive; it only lengthens, by up to a block,
-    // the time before a change of tune is heard. Levels follow the frames
-    // played, not the blocks, so the meters are unaffected.
+    // decoding tens of milliseconds of sound. A sink's write returns once the
+    // whole block is queued, so a longer block does not shorten the time the
+    // next one has to arrive; it only lengthens, by up to a block, the time
+    // before a change of tune is heard. Levels follow the frames played, not
+    // the blocks, so the meters are unaffected.
     static constexpr std::size_t blockFrames = 3528;
     static constexpr int levelWindowMilliseconds = 20;
     static constexpr int fadeMilliseconds = 5; // the fade to silence when output stops

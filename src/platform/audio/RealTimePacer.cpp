@@ -40,9 +40,13 @@ bool RealTimePacer::addAndWait(std::uint64_t frames, std::optional<std::uint64_t
             baseFrame_ = std::min(*devicePlayed, framesWritten_);
             baseTime_ = now;
         }
-        if (framesWritten_ - baseFrame_ <= latencyFrames_)
+        if (framesWritten_ - playedAt(now) <= latencyFrames_)
             return false;
-        const std::uint64_t framesToPlay = framesWritten_ - latencyFrames_ - baseFrame_;
+        // As a sound card with two periods does, the writer wakes once half
+        // of the queue has played, not as soon as the latest frames fit: a
+        // writer of short blocks then sleeps once for several of them.
+        const std::uint64_t queuedOnWaking = latencyFrames_ / 2;
+        const std::uint64_t framesToPlay = framesWritten_ - queuedOnWaking - baseFrame_;
         wakeTime = baseTime_
             + std::chrono::microseconds(framesToPlay * 1'000'000u / static_cast<std::uint64_t>(sampleRate_));
     }

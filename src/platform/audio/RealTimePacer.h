@@ -9,8 +9,9 @@
 namespace platform {
 
 // Tracks how many frames a device running at `sampleRate` would have played
-// since start, and blocks the producer while more than `latencyFrames` are
-// queued. When the producer falls behind, the position waits for it (an
+// since start. A write that leaves more than `latencyFrames` queued blocks the
+// producer until only half of them are, as a sound card with two periods
+// does. When the producer falls behind, the position waits for it (an
 // underrun) instead of running ahead of what was written.
 // A sink in front of a real device may tell the pacer where the device really
 // is; the clock then goes on from there, so a device that keeps time never
@@ -19,8 +20,8 @@ namespace platform {
 class RealTimePacer {
 public:
     void start(int sampleRate, std::uint64_t latencyFrames);
-    // Counts `frames` as written, then sleeps until at most the latency is
-    // queued. `devicePlayed`, when given, is what the device says it has
+    // Counts `frames` as written; when more than the latency is then
+    // queued, sleeps until half of it is. `devicePlayed`, when given, is what the device says it has
     // played by now, of all frames written (these included). True when it had
     // to sleep.
     bool addAndWait(std::uint64_t frames, std::optional<std::uint64_t> devicePlayed = {});

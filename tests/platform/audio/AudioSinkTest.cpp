@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSinkFactory.h"
 #include "platform/audio/AudioSinkNull.h"
 #include "platform/audio/AudioSinkWav.h"
+#include "platform/audio/RealTimePacer.h"
 #include "platform/audio/WavFileWriter.h"
 
 #include "support/FileSizeLimit.h"
@@ -217,6 +218,30 @@ namespace {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         sink.write(block);
         EXPECT_LE(sink.framesPlayed(), written + blockFrames);
+    }
+
+    TEST(RealTimePacer, AWriterOfShortBlocksSleepsOnceForSeveral)
+    {
+        // Like a sound card with two periods: once the queue is full, the
+        // writer sleeps until half of it has played, then writes on unhindered.
+        RealTimePacer pacer;
+        const std::uint64_t latencyFrames = 4410;
+        pacer.start(44100, latencyFrames);
+        const std::uint64_t blockFrames = 441;
+        const int writes = 50;
+        int sleeps = 0;
+        std::uint64_t written = 0;
+        for (int index = 0; index < writes; ++index) {
+            sleeps += pacer.addAndWait(blockFrames) ? 1 : 0;
+            written += blockFrames;
+            const std::uint64_t played = pacer.framesPlayed();
+            ASSERT_LE(played, written);
+            ASSERT_LE(written - played, latencyFrames) << "write returned with more than the latency queued";
+        }
+        // Half a queue is five blocks: at least that many writes go through
+        // between two sleeps (more when the machine wakes the writer late).
+        EXPECT_GE(sleeps, 1);
+        EXPECT_LE(sleeps, writes / 5);
     }
 
 } // namespace
