@@ -11,7 +11,12 @@ namespace thx {
 
 namespace {
 
-    constexpr int silenceMilliseconds = 10; // one piece of silence while nothing is queued
+    // While nothing is queued the device plays silence in pieces: the first
+    // is short, so a block that comes a little late waits little; while
+    // nothing comes each piece is twice the last, up to eight times, so an
+    // idle device wakes seldom.
+    constexpr int silenceMilliseconds = 10;
+    constexpr int silenceDoublings = 3;
     constexpr std::uint32_t fullChannelGain = 0xFFFF; // each channel's half of the volume word
 
     bool formatIsPlayable(const platform::AudioFormat& format)
@@ -51,9 +56,9 @@ DeviceResult BlockQueueDevice::open(const platform::AudioFormat& format)
     if (!sink)
         return DeviceResult::noDevice;
 
-    const std::size_t silenceFrames
-        = static_cast<std::size_t>(format.sampleRate) * silenceMilliseconds / 1000;
-    silence_.assign(std::max<std::size_t>(silenceFrames, 1) * format.bytesPerFrame(),
+    silenceFrames_ = std::max<std::size_t>(
+        static_cast<std::size_t>(format.sampleRate) * silenceMilliseconds / 1000, 1);
+    silence_.assign((silenceFrames_ << silenceDoublings) * format.bytesPerFrame(),
         format.bitsPerSample == 8 ? static_cast<std::uint8_t>(platform::eightBitMiddle) : 0);
     scratch_.clear();
     {
@@ -280,7 +285,7 @@ void BlockQueueDevice::takeFrontBlock()
 
 void BlockQueueDevice::playLoop()
 {
-    const auto silenceTime = std::chrono::milliseconds(silenceMilliseconds);
+    int doublings = 0; // of the next piece of silence
     std::unique_lock lock(mutex_);
     while (!closing_) {
         if (discardPending_) {
@@ -297,14 +302,19 @@ void BlockQueueDevice::playLoop()
         if (queue_.empty()) {
             // Nothing to play: wait a piece of silence's length for a block,
             // then play the silence so the sink keeps time.
-            if (wake_.wait_for(lock, silenceTime, [this] { return closing_ || paused_ || !queue_.empty(); }))
+            const auto pieceTime = std::chrono::milliseconds(silenceMilliseconds << doublings);
+            if (wake_.wait_for(lock, pieceTime, [this] { return closing_ || paused_ || !queue_.empty(); }))
                 continue;
-            framesDelivered_ += silence_.size() / format_.bytesPerFrame();
+            const std::size_t pieceFrames = silenceFrames_ << doublings;
+            doublings = std::min(doublings + 1, silenceDoublings);
+            framesDelivered_ += pieceFrames;
+            const auto piece = std::span(silence_).first(pieceFrames * format_.bytesPerFrame());
             lock.unlock();
-            sink_->write(std::as_bytes(std::span(silence_)));
+            sink_->write(std::as_bytes(piece));
             lock.lock();
             continue;
         }
+        doublings = 0;
         takeFrontBlock();
         lock.unlock();
         sink_->write(std::as_bytes(std::span(scratch_)));

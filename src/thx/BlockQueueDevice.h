@@ -120,7 +120,8 @@ private:
 
     // Device thread only.
     std::vector<std::uint8_t> scratch_;
-    std::vector<std::uint8_t> silence_;
+    std::vector<std::uint8_t> silence_; // the longest piece of silence
+    std::size_t silenceFrames_ = 1; // the shortest piece
 };
 
 } // namespace thx

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -158,6 +159,37 @@ namespace {
             ASSERT_EQ(device.close(), DeviceResult::success);
             record->chunks.clear();
         }
+    }
+
+    TEST_F(BlockQueueDeviceTest, SilenceComesInPiecesThatGrowWhileNothingIsQueued)
+    {
+        // 10 ms first, then each piece twice the last up to 80 ms; a block
+        // starts the run again.
+        const std::vector<std::size_t> growing = { 441, 882, 1764, 3528, 3528 };
+        const auto silenceSizes = [&] {
+            std::vector<std::size_t> frames;
+            for (const auto& chunk : record->copyChunks())
+                if (chunk.size() != 64)
+                    frames.push_back(chunk.size() / 2);
+            return frames;
+        };
+        ASSERT_EQ(device.open(monoFormat()), DeviceResult::success);
+        ASSERT_TRUE(eventually([&] { return silenceSizes().size() >= growing.size(); }));
+        std::vector<std::size_t> pieces = silenceSizes();
+        EXPECT_EQ(std::vector<std::size_t>(pieces.begin(), pieces.begin() + 5), growing);
+
+        TestBlock block(filled(64, 5));
+        queue(block);
+        ASSERT_TRUE(eventually([&] { return block.done(); }));
+        const std::size_t before = record->copyChunks().size();
+        ASSERT_TRUE(eventually([&] { return record->copyChunks().size() >= before + 2; }));
+        const auto chunks = record->copyChunks();
+        const auto played = std::find_if(
+            chunks.begin(), chunks.end(), [](const auto& chunk) { return chunk.size() == 64; });
+        ASSERT_NE(played, chunks.end());
+        ASSERT_NE(played + 1, chunks.end());
+        EXPECT_EQ((played + 1)->size(), 882u) << "the first piece after a block is short again";
+        EXPECT_EQ(device.close(), DeviceResult::success);
     }
 
     TEST_F(BlockQueueDeviceTest, ResetDropsTheQueueAtOnceAndNothingOfItIsPlayedAfterwards)
