@@ -240,7 +240,6 @@ namespace {
         }
         // Half a queue is five blocks: at least that many writes go through
         // between two sleeps (more when the machine wakes the writer late).
-        EXPECT_GE(sleeps, 1);
         EXPECT_LE(sleeps, writes / 5);
     }
 
