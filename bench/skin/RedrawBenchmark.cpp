@@ -184,13 +184,15 @@ void presentWholeToMemory(benchmark::State& state)
 }
 BENCHMARK(presentWholeToMemory)->Unit(benchmark::kMicrosecond);
 
-// One present as the program's loop makes it: a frame held back while the
-// server still reads its segment goes once the server has caught up (the
-// loop would send it with the next tick; here the wait is measured).
+// One present as the program's loop makes it, sent as the loop sends it
+// before it waits: a frame held back while the server still reads its
+// segment goes once the server has caught up (the loop would send it with
+// the next tick; here the wait is measured).
 void presentAndCatchUp(platform::X11Presenter& presenter, Display* display, Drawable drawable,
     const std::uint8_t* pixels, const platform::Region& rectangles)
 {
     presenter.present(drawable, pixels, skinWidth, skinHeight, rectangles);
+    XFlush(display);
     if (presenter.holdsFrame()) {
         XSync(display, False);
         presenter.present(drawable, pixels, skinWidth, skinHeight, {});

@@ -139,12 +139,28 @@ bool X11WindowSystem::followConfigure(const XEvent& xEvent, WindowEvent& event)
     return true;
 }
 
+int X11WindowSystem::queuedEvents()
+{
+    // Input hides from Xlib's queue in two places: on the socket (poll says
+    // so) and in the connection's own buffer, which takes in whatever the
+    // server has sent whenever requests are written. Requests reach the
+    // socket only here or in calls that read after writing (XFlush, round
+    // trips), so Xlib needs to read only when poll found the socket readable
+    // or requests went out since its last read: XPending then writes what is
+    // buffered and reads once. Otherwise, after a poll that found nothing,
+    // Xlib's queue holds all there is and nothing is read.
+    if (connectionReadable_ || XNextRequest(display_) != requestAtLastRead_) {
+        connectionReadable_ = false;
+        const int queued = XPending(display_);
+        requestAtLastRead_ = XNextRequest(display_);
+        return queued;
+    }
+    return XEventsQueued(display_, QueuedAlready);
+}
+
 bool X11WindowSystem::nextEvent(WindowEvent& event)
 {
     using Clock = std::chrono::steady_clock;
-    // After a poll that timed out the socket is known to be empty and
-    // nothing was written since: only Xlib's own queue needs a look.
-    bool socketMayHoldEvents = true;
     while (display_ != nullptr) {
         if (!posted_.empty()) {
             event = posted_.front();
@@ -154,7 +170,7 @@ bool X11WindowSystem::nextEvent(WindowEvent& event)
         }
         if (window_ == 0 && watchers_.empty())
             return false;
-        while ((socketMayHoldEvents ? XPending(display_) : XEventsQueued(display_, QueuedAlready)) > 0) {
+        while (queuedEvents() > 0) {
             XEvent xEvent;
             XNextEvent(display_, &xEvent);
             if (translate(xEvent, event))
@@ -182,7 +198,7 @@ bool X11WindowSystem::nextEvent(WindowEvent& event)
             const auto wait = std::chrono::ceil<std::chrono::milliseconds>(handOut - now);
             timeout = static_cast<int>(wait.count());
         }
-        if (!waitForInput(timeout, socketMayHoldEvents))
+        if (!waitForInput(timeout))
             return false;
     }
     return false;
@@ -199,7 +215,7 @@ void X11WindowSystem::removeLoopSource(LoopSource& source)
     std::erase(loopSources_, &source);
 }
 
-bool X11WindowSystem::waitForInput(int timeoutMilliseconds, bool& connectionReadable)
+bool X11WindowSystem::waitForInput(int timeoutMilliseconds)
 {
     using Clock = std::chrono::steady_clock;
     // The connection first, then one entry per source (descriptor -1 is
@@ -226,10 +242,10 @@ bool X11WindowSystem::waitForInput(int timeoutMilliseconds, bool& connectionRead
     }
     const int ready = poll(descriptors.data(), descriptors.size(), timeout);
     if (ready < 0) {
-        connectionReadable = true;
+        connectionReadable_ = true;
         return errno == EINTR;
     }
-    connectionReadable = descriptors[0].revents != 0;
+    connectionReadable_ = connectionReadable_ || descriptors[0].revents != 0;
     const Clock::time_point now = Clock::now();
     for (std::size_t index = 0; index < sources.size(); ++index) {
         const bool due
@@ -237,10 +253,8 @@ bool X11WindowSystem::waitForInput(int timeoutMilliseconds, bool& connectionRead
         // A source dispatched earlier in this round may have removed this one.
         if (!due || std::find(loopSources_.begin(), loopSources_.end(), sources[index]) == loopSources_.end())
             continue;
+        // Requests the source makes are seen by queuedEvents, which sends them.
         sources[index]->dispatch();
-        // What the source did may have queued requests on the connection:
-        // the next look at it flushes them.
-        connectionReadable = true;
     }
     return true;
 }

@@ -208,7 +208,6 @@ void X11Presenter::present(
         presentPlain(drawable, pixels, width, height, changed_.rectangles());
     }
     changed_.clear();
-    XFlush(display_);
 }
 
 bool X11Presenter::segmentFree(const SharedSegment& segment) const

@@ -20,8 +20,10 @@ namespace platform {
 // read is held back for the next present instead of waiting. A frame copies
 // into its segment and sends only its changed rectangles; a frame that
 // changes only a small part of a plain window goes with XPutImage instead.
-// Window thread only; the completion events arrive through the caller's
-// event loop, which must read the connection (they need no handling).
+// Window thread only. The requests stay in Xlib's buffer for the caller to
+// send (the event loop does before it waits); the completion events arrive
+// through the caller's event loop, which must read the connection (they need
+// no handling).
 class X11Presenter {
 public:
     enum class Transport { automatic, plain };

@@ -123,9 +123,12 @@ private:
     void applyIcon();
     void makeIconPixmaps();
     void setWindowProperties(const WindowDescription& description);
+    // The number of events in Xlib's queue, after reading the connection
+    // only when it may hold more (see connectionReadable_ and requestAtLastRead_).
+    int queuedEvents();
     // Sleeps until the connection, a loop source or the timeout (-1: none)
     // wakes it, and dispatches the sources that are due. False on a poll error.
-    bool waitForInput(int timeoutMilliseconds, bool& connectionReadable);
+    bool waitForInput(int timeoutMilliseconds);
     ::Atom atom(const char* name) const;
 
     Display* display_ = nullptr;
@@ -163,6 +166,13 @@ private:
     std::chrono::steady_clock::time_point timerDeadline_ {};
     std::chrono::milliseconds timerInterval_ { 0 };
     std::chrono::milliseconds timerDelay_ { 0 }; // after the deadline, before the event
+
+    // The connection may hold input Xlib has not read: poll found it
+    // readable (or failed) since Xlib last read it.
+    bool connectionReadable_ = true;
+    // The request number after Xlib last read the connection: requests made
+    // since are written, and read after, by the next queuedEvents.
+    unsigned long requestAtLastRead_ = 0;
 
     std::map<::Window, EventWatcher> watchers_;
     std::deque<WindowEvent> posted_;

@@ -1,6 +1,6 @@
 // Asks the window with the given title to close, as a window manager's close
 // button does (a WM_DELETE_WINDOW message).
-#include <X11/Xlib.h>
+#include "CloseRequest.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,16 +16,7 @@ int main(int argumentCount, char** arguments)
         std::fprintf(stderr, "cannot open display\n");
         return 1;
     }
-    const Window window = std::strtoul(arguments[1], nullptr, 0);
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
+    sendCloseRequest(display, std::strtoul(arguments[1], nullptr, 0));
     XCloseDisplay(display);
     return 0;
 }

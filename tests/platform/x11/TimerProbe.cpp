@@ -2,8 +2,13 @@
 // at least 1 ms after the timer fell due and ticks keep the 10 ms interval,
 // while the window thread sleeps about once a tick (the
 // event loop's wait covers the sleep before the tick's event; a second sleep
-// of its own would double the thread's wake-ups).
+// of its own would double the thread's wake-ups). Every tick presents a
+// changed pixel, so requests go out on every tick; a close request that
+// another client sends during a tick, and that has (most likely) reached the
+// connection before the tick's frame is written, is handled within a tick:
+// the loop reads input that arrived while it wrote, not only what poll finds.
 // Prints one line per failure and "timer: all checks passed"; exit 1 on failure.
+#include "CloseRequest.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "skin/SkinWindow.h"
 
@@ -24,9 +29,12 @@ constexpr int countedTicks = 60;
 
 struct Ticks {
     platform::X11WindowSystem* system = nullptr;
+    skin::SkinWindow* window = nullptr;
+    Display* other = nullptr; // another client, which asks the window to close
     std::vector<Clock::time_point> times;
     long switchesAtStart = 0;
     long switchesAtEnd = 0;
+    std::size_t closedAtTick = 0; // ticks seen when the close request was handled
 };
 
 long voluntarySwitches()
@@ -40,14 +48,21 @@ void onTick(void* argument, std::uint32_t)
 {
     Ticks& ticks = *static_cast<Ticks*>(argument);
     ticks.times.push_back(Clock::now());
+    // A pixel that changes on every tick: each tick presents and writes.
+    ticks.window->skinPixels[0] = static_cast<std::uint8_t>(ticks.times.size());
+    ticks.window->markChanged({ 0, 0, 1, 1 });
     if (ticks.times.size() == settlingTicks)
         ticks.switchesAtStart = voluntarySwitches();
     if (ticks.times.size() == settlingTicks + countedTicks) {
         ticks.switchesAtEnd = voluntarySwitches();
-        platform::WindowEvent close;
-        close.type = platform::WindowEventType::closeRequested;
-        ticks.system->postEvent(close);
+        sendCloseRequest(ticks.other, ticks.system->nativeWindow());
     }
+}
+
+void onClosing(void* argument, std::uint32_t)
+{
+    Ticks& ticks = *static_cast<Ticks*>(argument);
+    ticks.closedAtTick = ticks.times.size();
 }
 
 } // namespace
@@ -59,16 +74,41 @@ int main()
     skin::SkinWindow window(system, 0, 0, size, size, skinPixels.data(), nullptr);
     Ticks ticks;
     ticks.system = &system;
+    ticks.window = &window;
+    ticks.other = XOpenDisplay(nullptr);
+    if (ticks.other == nullptr) {
+        std::printf("FAIL: no second connection to the display\n");
+        return 1;
+    }
     window.setEventSlot(0, onTick, &ticks, skin::windowTimer);
+    window.setEventSlot(1, onClosing, &ticks, skin::windowClosing);
+    // Should the close request be left unread, the loop ends after a while anyway.
+    constexpr std::size_t tickLimit = settlingTicks + countedTicks + 200;
+    window.setEventSlot(2, [](void* argument, std::uint32_t) {
+        Ticks& ticks = *static_cast<Ticks*>(argument);
+        if (ticks.times.size() == tickLimit) {
+            platform::WindowEvent close;
+            close.type = platform::WindowEventType::closeRequested;
+            ticks.system->postEvent(close);
+        }
+    }, &ticks, skin::windowTimer);
     const Clock::time_point started = Clock::now();
     if (window.run() != skin::RunResult::loopEnded) {
         std::printf("FAIL: the window could not be shown\n");
         return 1;
     }
+    XCloseDisplay(ticks.other);
     int failures = 0;
     if (ticks.times.size() < settlingTicks + countedTicks) {
         std::printf("FAIL: the loop ended after %zu ticks\n", ticks.times.size());
         return 1;
+    }
+    // Sent during tick settling + counted; handled before the tick after it,
+    // or with it when the server was slow to pass the message on.
+    if (ticks.closedAtTick > settlingTicks + countedTicks + 1) {
+        std::printf("FAIL: the close request sent during tick %d was handled after tick %zu\n",
+            settlingTicks + countedTicks, ticks.closedAtTick);
+        ++failures;
     }
     using std::chrono::microseconds;
     const auto first = std::chrono::duration_cast<microseconds>(ticks.times.front() - started).count();
