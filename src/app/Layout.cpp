@@ -53,6 +53,8 @@ namespace {
                     meter.pictures[meterUnlit], meter.pictures[meterSecond], meter.pictures[meterThird] },
                 skin::widgetPicture);
         meter.widget = widget.get();
+        // A change of picture then draws only what differs.
+        visuals::measurePictureChanges(meter);
         return widget;
     }
 
@@ -136,9 +138,10 @@ void buildLayout(AppState& state, skin::SkinWindow& window)
     buildLeftMeter(state, window);
     buildScrollStrip(state, window);
     buildBackPanel(state, window);
-    // The buttons' pictures never change, the meters swap theirs and the
-    // panel's frame handler reports what it rewrites: every widget may leave
-    // out drawings that would change nothing.
+    // The buttons' pictures never change, the meters swap theirs (never
+    // rewritten once composed and measured) and the panel's frame handler
+    // reports what it rewrites: every widget may leave out drawings that
+    // would change nothing.
     for (skin::WidgetNode* node = window.widgets.head().next; node != nullptr; node = node->next)
         node->widget->rewritesReported = true;
 }

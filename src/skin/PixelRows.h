@@ -14,6 +14,18 @@ namespace skin {
 // buffers it owns.
 bool drawOpaqueRow(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels);
 
+// The pixels [first, end) of a row; empty when first >= end.
+struct PixelSpan {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    bool empty() const { return first >= end; }
+};
+
+// drawOpaqueRow that writes only the pixels from the first to the last one
+// it changes, and returns that span (empty: the row already shows the
+// picture). Any thread, on buffers it owns.
+PixelSpan drawOpaqueSpan(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels);
+
 // Copies colour bytes 0..2 of each of `pixels` pixels and writes 0 to byte 3.
 // The rows must not overlap. Any thread, on buffers it owns.
 void copyColourClearFourth(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels);

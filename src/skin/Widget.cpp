@@ -39,9 +39,15 @@ int Widget::render(SkinWindow& window, bool force)
     const resources::Pixmap picture = pictureForState();
     if (picture == nullptr)
         return 0;
-    const bool skinHoldsLastDrawing = rewritesReported && picture == drawnPicture_ && x == drawnX_
-        && y == drawnY_ && !window.drawEveryWidget;
-    if (!skinHoldsLastDrawing || pictureRewritten) {
+    const bool samePlace = rewritesReported && x == drawnX_ && y == drawnY_ && !window.drawEveryWidget
+        && drawnPicture_ != nullptr;
+    const bool skinHoldsLastDrawing = samePlace && picture == drawnPicture_;
+    const bool knownSwap = samePlace && !pictureRewritten && swap.from == drawnPicture_ && swap.to == picture;
+    if (knownSwap) {
+        if (swap.part.left < swap.part.right && swap.part.top < swap.part.bottom)
+            draw(window, picture, swap.part);
+        drawnPicture_ = picture;
+    } else if (!skinHoldsLastDrawing || pictureRewritten) {
         // Damages this widget's own area too.
         draw(window, picture, skinHoldsLastDrawing ? rewrittenPart : platform::Rectangle {});
         drawnPicture_ = picture;
@@ -51,6 +57,7 @@ int Widget::render(SkinWindow& window, bool force)
     dirty = false;
     pictureRewritten = false;
     rewrittenPart = {};
+    swap = {};
     return changed ? 1 : 0;
 }
 
@@ -142,9 +149,12 @@ void Widget::draw(SkinWindow& window, resources::Pixmap picture, const platform:
     }
     if (x1 <= x0)
         return;
-    // Only the rows that really changed go on to the screen.
+    // Only the part that really changed goes on to the screen: the rows, and
+    // in them the columns, from the first to the last changed pixel.
     int firstChanged = y1;
     int lastChanged = y0 - 1;
+    int leftChanged = x1;
+    int rightChanged = x0;
     for (int row = y0; row < y1; ++row) {
         const std::uint8_t* source = picture
             + (static_cast<std::size_t>(row - pictureTop) * static_cast<std::size_t>(width)
@@ -154,13 +164,16 @@ void Widget::draw(SkinWindow& window, resources::Pixmap picture, const platform:
             + (static_cast<std::size_t>(row) * static_cast<std::size_t>(window.width)
                   + static_cast<std::size_t>(x0))
                 * platform::bytesPerPixel;
-        if (drawOpaqueRow(target, source, static_cast<std::size_t>(x1 - x0))) {
+        const PixelSpan changed = drawOpaqueSpan(target, source, static_cast<std::size_t>(x1 - x0));
+        if (!changed.empty()) {
             firstChanged = std::min(firstChanged, row);
             lastChanged = row;
+            leftChanged = std::min(leftChanged, x0 + static_cast<int>(changed.first));
+            rightChanged = std::max(rightChanged, x0 + static_cast<int>(changed.end));
         }
     }
     if (lastChanged >= firstChanged)
-        window.markChanged({ x0, firstChanged, x1, lastChanged + 1 });
+        window.markChanged({ leftChanged, firstChanged, rightChanged, lastChanged + 1 });
 }
 
 } // namespace skin

@@ -71,6 +71,17 @@ public:
     // picture coordinates; empty means all of it. A widget whose skin still
     // holds the rest of its picture draws only this part. Each render clears it.
     platform::Rectangle rewrittenPart {};
+    // Set by an owner (with rewritesReported) that swaps images.normal for a
+    // picture it has compared with the one before: while the skin holds
+    // `from` as this widget last drew it, drawing `to` changes nothing
+    // outside `part` (picture coordinates; empty: nothing at all), so only
+    // that part is drawn. Any other render draws as usual. Each render clears it.
+    struct PictureSwap {
+        resources::Pixmap from = nullptr;
+        resources::Pixmap to = nullptr;
+        platform::Rectangle part {};
+    };
+    PictureSwap swap;
     std::int32_t kind = 0;
     std::int32_t state = 0; // 0 normal, 1 pressed, 2 hover
     bool enabled = true;

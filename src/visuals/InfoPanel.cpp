@@ -327,14 +327,10 @@ void maskFigureAndTitle(resources::Pixmap panel, resources::Pixmap background, r
                     static_cast<std::size_t>(endColumn - maskFirst));
         };
         const auto figureRow = [&] {
-            if (frame == nullptr)
-                return;
-            for (int x = figureFirst; x < figureEnd; ++x) {
-                const std::uint8_t* figurePixel = pixelAt(frame, figureWidth, x, y);
-                // Blue-first into red-first without reordering: the figure's red and blue trade places.
-                if (figurePixel[alphaByte] != 0)
-                    copyColour(pixelAt(panel, panelWidth, static_cast<int>(x + h), y), figurePixel);
-            }
+            // Blue-first into red-first without reordering: the figure's red and blue trade places.
+            if (frame != nullptr && figureFirst < figureEnd)
+                copyColourRowWhereAlpha(pixelAt(panel, panelWidth, static_cast<int>(figureFirst + h), y),
+                    pixelAt(frame, figureWidth, figureFirst, y), static_cast<std::size_t>(figureEnd - figureFirst));
         };
         if (h > 0) {
             figureRow();

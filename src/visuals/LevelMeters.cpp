@@ -67,14 +67,39 @@ namespace {
         }
     }
 
+    // The part of `to` whose drawing over `from` (both meter pictures, drawn
+    // at one place) changes a pixel; empty when none.
+    platform::Rectangle changedPart(resources::Pixmap from, resources::Pixmap to)
+    {
+        platform::Rectangle part { meterWidth, meterHeight, 0, 0 };
+        for (int y = 0; y < meterHeight; ++y) {
+            for (int x = 0; x < meterWidth; ++x) {
+                const std::uint8_t* before = pixelAt(from, meterWidth, x, y);
+                const std::uint8_t* after = pixelAt(to, meterWidth, x, y);
+                const bool shownBefore = before[alphaByte] == opaqueAlpha && before[0] == after[0]
+                    && before[1] == after[1] && before[2] == after[2];
+                if (after[alphaByte] == opaqueAlpha && !shownBefore)
+                    part = { std::min(part.left, x), std::min(part.top, y), std::max(part.right, x + 1),
+                        std::max(part.bottom, y + 1) };
+            }
+        }
+        return part.left < part.right ? part : platform::Rectangle {};
+    }
+
     void showPicture(LevelMeter& meter, int index)
     {
         if (meter.widget == nullptr)
             return;
         const resources::Pixmap chosen = meter.pictures[static_cast<std::size_t>(index)];
-        if (meter.widget->images.normal != chosen) {
-            meter.widget->images.normal = chosen;
-            meter.widget->dirty = true;
+        skin::Widget& widget = *meter.widget;
+        if (widget.images.normal != chosen) {
+            const auto shown = std::find(meter.pictures.begin(), meter.pictures.end(), widget.images.normal);
+            if (meter.changesMeasured && shown != meter.pictures.end()) {
+                const auto from = static_cast<std::size_t>(shown - meter.pictures.begin());
+                widget.swap = { *shown, chosen, meter.changes[from][static_cast<std::size_t>(index)] };
+            }
+            widget.images.normal = chosen;
+            widget.dirty = true;
         }
     }
 
@@ -130,6 +155,16 @@ int composeLeftMeter(MeterPictures& pictures, const std::uint8_t* skin)
         resources::mirrorRows(pictures[static_cast<std::size_t>(index)], meterWidth, meterHeight);
     composeMeter(pictures, skin, MeterSide::left);
     return 1;
+}
+
+void measurePictureChanges(LevelMeter& meter)
+{
+    meter.changesMeasured = allPresent(meter.pictures);
+    if (!meter.changesMeasured)
+        return;
+    for (std::size_t from = 0; from < meter.pictures.size(); ++from)
+        for (std::size_t to = 0; to < meter.pictures.size(); ++to)
+            meter.changes[from][to] = changedPart(meter.pictures[from], meter.pictures[to]);
 }
 
 int meterPictureIndex(std::int32_t channelLevel)

@@ -37,6 +37,13 @@ int composeRightMeter(MeterPictures& pictures, const std::uint8_t* skin);
 // right, and the outline leaves out rows 0 to 2 and columns 0 to 2.
 int composeLeftMeter(MeterPictures& pictures, const std::uint8_t* skin);
 
+// Measures, for every pair of the meter's pictures, the part of the second
+// that drawing it where the first was drawn changes: its opaque pixels that
+// the first does not show in the same colour. With the measure, a change of
+// picture draws only that part. Call once the pictures are final; without a
+// measure (or with a missing picture) every change draws the whole picture.
+void measurePictureChanges(LevelMeter& meter);
+
 // The picture for a channel level: level / 16, at most 5.
 int meterPictureIndex(std::int32_t channelLevel);
 

@@ -4,6 +4,7 @@
 #include "platform/PixelWords.h"
 #include "resources/Pixmap.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,6 +51,20 @@ inline void copyColourRow(std::uint8_t* __restrict target, const std::uint8_t* _
         target[byte + 2] = source[byte + 2];
         if (alpha >= 0)
             target[byte + alphaByte] = static_cast<std::uint8_t>(alpha);
+    }
+}
+
+// copyColour for those of `pixels` pixels whose source alpha byte is not 0
+// (the others stay as they are), as whole-pixel selects.
+inline void copyColourRowWhereAlpha(
+    std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
+{
+    constexpr bool little = std::endian::native == std::endian::little;
+    constexpr std::uint32_t alphaMask = little ? 0xFF000000u : 0x000000FFu;
+    for (std::size_t byte = 0; byte < pixels * bytesPerPixel; byte += bytesPerPixel) {
+        const std::uint32_t from = platform::loadPixel(source + byte);
+        const std::uint32_t to = platform::loadPixel(target + byte);
+        platform::storePixel(target + byte, (from & alphaMask) != 0 ? (from & ~alphaMask) | (to & alphaMask) : to);
     }
 }
 

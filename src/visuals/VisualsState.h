@@ -2,6 +2,7 @@
 // and the hidden screen keep from one frame to the next.
 #pragma once
 
+#include "platform/WindowTypes.h"
 #include "resources/Pixmap.h"
 #include "visuals/BitmapFont.h"
 #include "visuals/NoiseGenerator.h"
@@ -29,6 +30,10 @@ using MeterPictures = std::array<resources::Pixmap, meterPictureCount>;
 struct LevelMeter {
     MeterPictures pictures {};
     skin::Widget* widget = nullptr; // shows one of the pictures; null until the layout makes it
+    // changes[a][b]: the part of picture b that drawing it over picture a
+    // changes (see measurePictureChanges); valid while changesMeasured.
+    std::array<std::array<platform::Rectangle, meterPictureCount>, meterPictureCount> changes {};
+    bool changesMeasured = false;
 };
 
 // What the strip was last drawn from.

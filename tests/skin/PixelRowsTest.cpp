@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace {
@@ -53,6 +55,49 @@ TEST(PixelRows, DrawOpaqueRowSwapsOnlyFullyOpaquePixelsAndKeepsTheFourthByte)
         // The fourth byte is the skin's and never counts as a change.
         target[last * 4 + 3] ^= 1;
         EXPECT_FALSE(skin::drawOpaqueRow(target.data(), picture.data(), pixels)) << pixels << " pixels";
+    }
+}
+
+// drawOpaqueSpan draws as drawOpaqueRow does and reports exactly the pixels
+// from its first to its last change, whatever blocks they fall in.
+TEST(PixelRows, DrawOpaqueSpanDrawsAsTheRowDoesAndReportsFirstAndLastChange)
+{
+    for (const std::size_t pixels : rowLengths) {
+        auto picture = patternPixels(pixels, 4);
+        for (std::size_t pixel = 0; pixel < pixels; ++pixel)
+            picture[pixel * 4 + 3] = pixel % 3 == 1 ? 0 : 255;
+        // The skin already shows the picture except at the chosen pixels,
+        // whose colour (or fourth byte only) differs.
+        auto shown = patternPixels(pixels, 5);
+        skin::drawOpaqueRow(shown.data(), picture.data(), pixels);
+        // Sets, so that no pixel is changed twice (and back) on a short row.
+        const std::vector<std::set<std::size_t>> changeSets = { {}, { 0 }, { pixels - 1 }, { 0, pixels - 1 },
+            { 2, 3 }, { pixels / 2 }, { 8, 9 }, { 7, 16 }, { 6, 300 } };
+        for (const auto& changes : changeSets) {
+            auto target = shown;
+            std::size_t first = pixels;
+            std::size_t end = 0;
+            for (const std::size_t pixel : changes) {
+                if (pixel >= pixels)
+                    continue;
+                target[pixel * 4 + 3] ^= 0x10; // never a change
+                if (picture[pixel * 4 + 3] != 255)
+                    continue; // not drawn there: no change either
+                target[pixel * 4 + 1] ^= 0x40;
+                first = std::min(first, pixel);
+                end = std::max(end, pixel + 1);
+            }
+            auto expected = target;
+            skin::drawOpaqueRow(expected.data(), picture.data(), pixels);
+            const skin::PixelSpan span = skin::drawOpaqueSpan(target.data(), picture.data(), pixels);
+            EXPECT_EQ(target, expected) << pixels << " pixels";
+            if (first < end) {
+                EXPECT_EQ(span.first, first) << pixels << " pixels";
+                EXPECT_EQ(span.end, end) << pixels << " pixels";
+            } else {
+                EXPECT_TRUE(span.empty()) << pixels << " pixels";
+            }
+        }
     }
 }
 

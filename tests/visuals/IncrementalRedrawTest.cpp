@@ -40,6 +40,26 @@ namespace {
         return picture;
     }
 
+    // A meter picture like the player's: `lit` bars of eight columns lit
+    // from the left over an unlit background, the rest the same in every
+    // picture; odd levels also have a few pixels that are not opaque (half or
+    // fully transparent), so a change of picture may uncover what lies beneath.
+    TestCanvas barPicture(int lit)
+    {
+        constexpr Colour litColour = { 250, 220, 40, 255 };
+        TestCanvas picture(meterWidth, meterHeight, { 30, 60, 90, 255 });
+        for (int y = 4; y < meterHeight - 4; ++y)
+            for (int x = 2; x < 2 + 8 * lit && x < meterWidth; ++x)
+                if (x % 8 != 1)
+                    picture.set(x, y, litColour);
+        // Their colour is the lit one, which more lit pictures show opaque
+        // there: only the alpha says these pixels are not drawn.
+        if (lit % 2 == 1)
+            for (int x = 20; x < 30; ++x)
+                picture.set(x, 10, { litColour[0], litColour[1], litColour[2], static_cast<std::uint8_t>(x % 2 == 0 ? 0 : 128) });
+        return picture;
+    }
+
     // One player: a skin with opaque and half-transparent parts, two buttons
     // (the first under the panel, the second over it and over the strip),
     // both meters, the strip and the panel, in the layout's order.
@@ -63,15 +83,22 @@ namespace {
             under.emplace(80, 255, 40, 30, images(underPictures), skin::widgetThreeStateButton);
             over.emplace(230, 300, 30, 56, images(overPictures), skin::widgetThreeStateButton);
             meterPictures.reserve(meterPictureCount);
+            barPictures.reserve(meterPictureCount);
             for (int i = 0; i < meterPictureCount; ++i) {
                 meterPictures.push_back(holedPicture(meterWidth, meterHeight,
                     { static_cast<std::uint8_t>(40 * i), 200, static_cast<std::uint8_t>(250 - 40 * i), 255 }));
-                rig.visuals.rightMeter.pictures[static_cast<std::size_t>(i)] = meterPictures.back().pixels();
+                barPictures.push_back(barPicture(i));
+                rig.visuals.rightMeter.pictures[static_cast<std::size_t>(i)] = barPictures.back().pixels();
                 rig.visuals.leftMeter.pictures[static_cast<std::size_t>(i)] = meterPictures.back().pixels();
             }
+            // A change of picture draws only the measured difference (the
+            // long way draws every widget whole anyway).
+            measurePictureChanges(rig.visuals.rightMeter);
+            measurePictureChanges(rig.visuals.leftMeter);
             const resources::Pixmap unlit = meterPictures.front().pixels();
-            right.emplace(rightMeterX, meterY, meterWidth, meterHeight, resources::ImageSet { unlit, unlit, unlit },
-                skin::widgetPicture);
+            const resources::Pixmap unlitBars = barPictures.front().pixels();
+            right.emplace(rightMeterX, meterY, meterWidth, meterHeight,
+                resources::ImageSet { unlitBars, unlitBars, unlitBars }, skin::widgetPicture);
             left.emplace(leftMeterX, meterY, meterWidth, meterHeight, resources::ImageSet { unlit, unlit, unlit },
                 skin::widgetPicture);
             rig.visuals.rightMeter.widget = &*right;
@@ -128,6 +155,7 @@ namespace {
         std::vector<TestCanvas> overPictures { TestCanvas(30, 56, { 250, 250, 0, 255 }),
             holedPicture(30, 56, { 0, 250, 250, 255 }), holedPicture(30, 56, { 250, 0, 250, 255 }) };
         std::vector<TestCanvas> meterPictures;
+        std::vector<TestCanvas> barPictures;
         std::optional<skin::Widget> under;
         std::optional<skin::Widget> over;
         std::optional<skin::Widget> right;

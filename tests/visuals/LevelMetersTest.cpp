@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace visuals {
 namespace {
 
@@ -204,6 +206,62 @@ namespace {
         // Nothing was mirrored or masked.
         EXPECT_EQ(rig.leftPictures[1].at(0, 0), Colour({ 1, 0, 0, 255 }));
         EXPECT_EQ(rig.rightPictures[1].at(51, 31), Colour({ 1, 51, 31, 255 }));
+    }
+
+    // Drawing a meter picture the widget's way: only pixels of alpha 255
+    // reach the skin (colours compared as they are, the byte order aside).
+    void drawOpaque(std::vector<Colour>& skin, const TestCanvas& picture, const platform::Rectangle& part)
+    {
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x)
+                if (picture.at(x, y)[3] == 255)
+                    skin[static_cast<std::size_t>(y * meterWidth + x)] = picture.at(x, y);
+    }
+
+    // Whatever the skin held before, drawing the new picture only within the
+    // measured part over a skin that shows the old one leaves what drawing
+    // it whole leaves: pictures that share pixels, pixels not opaque in one
+    // of them (with the colour the other shows opaque), equal pictures.
+    TEST(LevelMeters, MeasuredChangesHoldAllThatASwapOfPicturesChanges)
+    {
+        MeterRig rig;
+        const Colour lit = { 250, 220, 40, 255 };
+        for (int index = 0; index < meterPictureCount; ++index) {
+            TestCanvas& picture = rig.rightPictures[static_cast<std::size_t>(index)];
+            for (int y = 0; y < meterHeight; ++y)
+                for (int x = 0; x < meterWidth; ++x)
+                    picture.set(x, y, x < 8 * index ? lit : Colour { 30, 60, 90, 255 });
+            // Pixels that some pictures do not draw, in the lit colour.
+            if (index % 2 == 1)
+                for (int x = 0; x < meterWidth; x += 3)
+                    picture.set(x, 5, { lit[0], lit[1], lit[2], static_cast<std::uint8_t>(x % 2 == 0 ? 0 : 254) });
+        }
+        // Picture 5 the same as picture 4: nothing to draw between them.
+        for (int y = 0; y < meterHeight; ++y)
+            for (int x = 0; x < meterWidth; ++x)
+                rig.rightPictures[5].set(x, y, rig.rightPictures[4].at(x, y));
+        measurePictureChanges(rig.visuals.rightMeter);
+        ASSERT_TRUE(rig.visuals.rightMeter.changesMeasured);
+        const platform::Rectangle whole { 0, 0, meterWidth, meterHeight };
+        for (std::size_t from = 0; from < meterPictureCount; ++from) {
+            for (std::size_t to = 0; to < meterPictureCount; ++to) {
+                for (const Colour& beneath : { Colour { 1, 2, 3, 255 }, lit }) {
+                    std::vector<Colour> skin(static_cast<std::size_t>(meterWidth) * meterHeight, beneath);
+                    drawOpaque(skin, rig.rightPictures[from], whole);
+                    std::vector<Colour> partly = skin;
+                    drawOpaque(skin, rig.rightPictures[to], whole);
+                    drawOpaque(partly, rig.rightPictures[to], rig.visuals.rightMeter.changes[from][to]);
+                    EXPECT_EQ(skin, partly) << from << " to " << to;
+                }
+            }
+        }
+        const platform::Rectangle& none = rig.visuals.rightMeter.changes[4][5];
+        EXPECT_TRUE(none.left >= none.right || none.top >= none.bottom);
+
+        // A missing picture: nothing measured, every change draws whole.
+        rig.visuals.rightMeter.pictures[2] = nullptr;
+        measurePictureChanges(rig.visuals.rightMeter);
+        EXPECT_FALSE(rig.visuals.rightMeter.changesMeasured);
     }
 
 } // namespace
