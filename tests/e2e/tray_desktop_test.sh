@@ -20,10 +20,8 @@ start_tray() {
 geometry() { xwininfo -id "$1" | sed -n "s/^ *$2: *//p"; }
 square() { [ "$(geometry "$1" Width)" = "$(geometry "$1" Height)" ]; }
 minimise() { click_at 319 160; }
-shot() { import -window root "$work/shot.png"; }
-pixel() {
-  convert "$work/shot.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
-}
+shot() { "$helper" shot "$work/shot.ppm"; }
+pixel() { "$helper" colours "$work/shot.ppm" "$1" "$2" 1 1; }
 
 start_tray
 start_disk "$disk" "$program" null

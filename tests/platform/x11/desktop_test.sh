@@ -69,12 +69,9 @@ has_depth() {
 }
 position() { echo "$(info 'Absolute upper-left X') $(info 'Absolute upper-left Y')"; }
 
-shot() { import -window root "$work/shot.png"; }
+shot() { "$helper" shot "$work/shot.ppm"; }
 # The colours of the last screenshot in a rectangle, one #RRGGBB a line.
-colours_in() {
-  convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -unique-colors -depth 8 txt:- \
-    | tail -n +2 | grep -o '#[0-9A-Fa-f]\{6\}' | tr a-f A-F
-}
+colours_in() { "$helper" colours "$work/shot.ppm" "$1" "$2" "$3" "$4"; }
 pixel() { colours_in "$1" "$2" 1 1; }
 # only_colour X Y W H COLOUR WHAT: every pixel of the rectangle is COLOUR,
 # retried with new screenshots for three seconds (a loaded machine lags).
@@ -385,6 +382,7 @@ weston)
   [ "$(info Depth)" = 32 ] || fail "depth $(info Depth) under Xwayland"
   sleep 1
   weston_shot "$work/shot.png"
+  convert "$work/shot.png" "$work/shot.ppm"
   read -r x y <<<"$(position)"
   # Outside the outline the shot equals the desktop shot, pixel for pixel.
   for region in "$((x - 40)) $((y - 40)) $((350 + 80)) 50" "$((x - 40)) $((y + 358)) $((350 + 80)) 50" \
