@@ -58,9 +58,10 @@ if command -v groff >/dev/null && command -v man >/dev/null; then
     gz="$share/man/man1/$page.1.gz"
     warnings=$(zcat "$gz" | LC_ALL=C.UTF-8 groff -ww -b -z -man -Tutf8 2>&1)
     [ -z "$warnings" ] || fail "groff warns on $page.1: $warnings"
-    rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$gz" 2>&1 >/dev/null)
+    # One rendering gives the warnings (stderr) and the page (stdout).
+    rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$gz" 2>&1 >"$work/$page.txt")
     [ -z "$rendered" ] || fail "man -l warns on $page.1: $rendered"
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$gz" 2>/dev/null | grep -q "EXIT STATUS" || fail "$page.1 has no EXIT STATUS"
+    grep -q "EXIT STATUS" "$work/$page.txt" || fail "$page.1 has no EXIT STATUS"
   done
   validated=$((validated + 1))
 else

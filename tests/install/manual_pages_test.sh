@@ -15,8 +15,13 @@ if ! command -v man >/dev/null; then
 fi
 failures=0
 
-# The rendered page, wide enough that no line wraps.
-render() { LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man_dir/$1.1" 2>/dev/null; }
+# The rendered pages, wide enough that no line wraps; each is rendered once
+# (man takes a tenth of a second a page) and read for several sections.
+declare -A rendered_page
+for page in musicdisk mkdisk thxrender; do
+  rendered_page[$page]=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man_dir/$page.1" 2>/dev/null)
+done
+render() { printf '%s\n' "${rendered_page[$1]}"; }
 # The lines of section $2 of the rendered page $1.
 section() { render "$1" | awk -v name="$2" '/^[A-Z]/ { inside = ($0 == name); next } inside'; }
 # The tags of a section's entries, one name a line ("-h, --help" gives "-h"
