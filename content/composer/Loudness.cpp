@@ -42,7 +42,9 @@ Loudness measureLoudness(const std::vector<std::uint8_t>& moduleBytes)
             break;
         for (std::size_t i = 0; i < frames; ++i) {
             sumOfSquares += double(left[i]) * left[i] + double(right[i]) * right[i];
-            peak = std::max({ peak, std::abs(double(left[i])), std::abs(double(right[i])) });
+            // Two plain maxima rather than one over a list, which (an array on the
+            // stack) is dearer in the sanitizer trees, where every build runs this.
+            peak = std::max(peak, std::max(std::abs(double(left[i])), std::abs(double(right[i]))));
         }
         total += frames;
     }
