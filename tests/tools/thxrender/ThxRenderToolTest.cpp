@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace thx {
 namespace {
@@ -41,9 +42,32 @@ namespace {
         std::string errors;
     };
 
+    // A folder of this test process's own, removed at its end: ctest runs the
+    // cases as separate processes, two at a time, and fixed names in the shared
+    // temporary folder let one case read another's files.
+    struct ScratchFolder {
+        ScratchFolder()
+            : path(fs::path(::testing::TempDir()) / ("thxrender-tool-" + std::to_string(::getpid())))
+        {
+            fs::create_directories(path);
+        }
+        ~ScratchFolder()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+        const fs::path path;
+    };
+
+    fs::path scratch()
+    {
+        static const ScratchFolder folder;
+        return folder.path;
+    }
+
     RenderRun runRender(const std::string& arguments)
     {
-        const fs::path errors = fs::path(::testing::TempDir()) / "thxrender-errors.txt";
+        const fs::path errors = scratch() / "thxrender-errors.txt";
         const std::string command = std::string(THXRENDER_PATH) + " " + arguments + " 2> " + errors.string();
         const int raw = std::system(command.c_str());
         std::ifstream in(errors);
@@ -53,7 +77,7 @@ namespace {
 
     fs::path writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes)
     {
-        const fs::path path = fs::path(::testing::TempDir()) / name;
+        const fs::path path = scratch() / name;
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
@@ -64,7 +88,7 @@ namespace {
         const ThxWriteResult written = writeSong(toneSong());
         ASSERT_TRUE(written.ok());
         const fs::path song = writeFile("tone.thx", written.image);
-        const fs::path wav = fs::path(::testing::TempDir()) / "tone.wav";
+        const fs::path wav = scratch() / "tone.wav";
         const RenderRun run = runRender(song.string() + " " + wav.string() + " --seconds 2");
         ASSERT_EQ(run.status, 0) << run.errors;
 
@@ -111,7 +135,7 @@ namespace {
     TEST(ThxRenderTool, EightBitOutputAndOptions)
     {
         const fs::path song = writeFile("tone8.thx", writeSong(toneSong()).image);
-        const fs::path wav = fs::path(::testing::TempDir()) / "tone8.wav";
+        const fs::path wav = scratch() / "tone8.wav";
         const RenderRun run = runRender(
             song.string() + " " + wav.string() + " --seconds 0.5 --bits 8 --interpolate --subsong 0");
         ASSERT_EQ(run.status, 0) << run.errors;
@@ -131,7 +155,7 @@ namespace {
         const fs::path truncated
             = writeFile("truncated.thx", { 'T', 'H', 'X', 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 1 });
         const fs::path good = writeFile("good.thx", writeSong(toneSong()).image);
-        const std::string out = (fs::path(::testing::TempDir()) / "never.wav").string();
+        const std::string out = (scratch() / "never.wav").string();
         struct Case {
             std::string arguments;
             const char* mentions;
