@@ -72,7 +72,7 @@ std::uint8_t BitmapFont::stripAt(int glyph, int row, int column) const
 }
 
 void BitmapFont::drawClipped(float opacity, int red, int green, int blue, int x, int y,
-    resources::Pixmap pixels, int width, int height, char ch, CaseMapping mapping) const
+    resources::Pixmap pixels, int width, int height, char ch, CaseMapping mapping, Columns columns) const
 {
     if (pixels == nullptr || strip_.empty())
         return;
@@ -87,8 +87,10 @@ void BitmapFont::drawClipped(float opacity, int red, int green, int blue, int x,
     // The part of the 7 × 14 box that lies inside the target.
     const std::int64_t left = x;
     const std::int64_t top = y;
-    const int firstColumn = static_cast<int>(std::clamp<std::int64_t>(-left, 0, glyphWidth));
-    const int endColumn = static_cast<int>(std::clamp<std::int64_t>(width - left, 0, glyphWidth));
+    const std::int64_t firstAllowed = std::max(0, columns.first);
+    const std::int64_t endAllowed = std::min(width, columns.end);
+    const int firstColumn = static_cast<int>(std::clamp<std::int64_t>(firstAllowed - left, 0, glyphWidth));
+    const int endColumn = static_cast<int>(std::clamp<std::int64_t>(endAllowed - left, 0, glyphWidth));
     const int firstRow = static_cast<int>(std::clamp<std::int64_t>(-top, 0, glyphHeight));
     const int endRow = static_cast<int>(std::clamp<std::int64_t>(height - top, 0, glyphHeight));
     for (int j = firstRow; j < endRow; ++j) {
@@ -113,14 +115,14 @@ void BitmapFont::drawGlyph(float opacity, int red, int green, int blue, int x, i
         && static_cast<std::int64_t>(y) < static_cast<std::int64_t>(height) - glyphHeight && x >= -glyphWidth
         && y >= -glyphHeight;
     if (placed)
-        drawClipped(opacity, red, green, blue, x, y, pixels, width, height, ch, CaseMapping::upperCase);
+        drawClipped(opacity, red, green, blue, x, y, pixels, width, height, ch, CaseMapping::upperCase, { 0, width });
 }
 
 void BitmapFont::drawScrollGlyph(float opacity, int red, int green, int blue, int x, int y,
     resources::Pixmap pixels, int width, int height, char ch) const
 {
     if (x >= -glyphWidth && x <= width)
-        drawClipped(opacity, red, green, blue, x, y, pixels, width, height, ch, CaseMapping::asIs);
+        drawClipped(opacity, red, green, blue, x, y, pixels, width, height, ch, CaseMapping::asIs, { 0, width });
 }
 
 int BitmapFont::drawTextf(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
@@ -161,6 +163,12 @@ int BitmapFont::drawTextf(float opacity, int red, int green, int blue, resources
 int BitmapFont::drawScrollText(float opacity, int red, int green, int blue, resources::Pixmap pixels,
     int width, int height, int count, const char* text)
 {
+    return drawScrollTextColumns(opacity, red, green, blue, pixels, width, height, count, text, 0, width);
+}
+
+int BitmapFont::drawScrollTextColumns(float opacity, int red, int green, int blue, resources::Pixmap pixels,
+    int width, int height, int count, const char* text, int firstColumn, int endColumn)
+{
     std::int64_t x = textCursorX;
     const std::int64_t lastLeftEdge = static_cast<std::int64_t>(width) - glyphWidth - 1;
     // Characters that end up at x <= 0 (and not past the last left edge) are
@@ -176,9 +184,10 @@ int BitmapFont::drawScrollText(float opacity, int red, int green, int blue, reso
         if (x > lastLeftEdge)
             break;
         const char ch = text[j];
+        // drawScrollGlyph's test always holds here (0 < x < width).
         if (x > 0 && ch != lineFeed && ch != tab)
-            drawScrollGlyph(
-                opacity, red, green, blue, static_cast<int>(x), textCursorY, pixels, width, height, ch);
+            drawClipped(opacity, red, green, blue, static_cast<int>(x), textCursorY, pixels, width, height, ch,
+                CaseMapping::asIs, { firstColumn, endColumn });
     }
     textCursorX = 0;
     textCursorY = 0;

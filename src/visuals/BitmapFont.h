@@ -50,6 +50,11 @@ public:
     // fully inside columns 1 to width - 8. Returns 1.
     int drawScrollText(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
         int height, int count, const char* text);
+    // drawScrollText that writes only the target's columns firstColumn to
+    // endColumn - 1: which characters are drawn, and where, is decided as
+    // for the whole width. Returns 1.
+    int drawScrollTextColumns(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
+        int height, int count, const char* text, int firstColumn, int endColumn);
 
     // Whether ch shows as itself in formatted text: a blank or a code whose
     // upper-case form has a glyph. Other characters (bytes 128 to 255 among
@@ -67,8 +72,13 @@ public:
 
 private:
     enum class CaseMapping { upperCase, asIs };
+    // Columns of the target a drawing may write: [first, end).
+    struct Columns {
+        int first = 0;
+        int end = 0;
+    };
     void drawClipped(float opacity, int red, int green, int blue, int x, int y, resources::Pixmap pixels,
-        int width, int height, char ch, CaseMapping mapping) const;
+        int width, int height, char ch, CaseMapping mapping, Columns columns) const;
 
     std::vector<std::uint8_t> strip_;
 };

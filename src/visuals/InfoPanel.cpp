@@ -195,6 +195,18 @@ namespace {
 
     constexpr auto panelBytes = static_cast<std::size_t>(panelWidth) * panelHeight * bytesPerPixel;
 
+    // The edge fade: columns 0 to 6 and width - 8 to width - 2 transparent.
+    // The text never reaches the last column, which keeps the strip's colour.
+    void fadeStripEdges(resources::Pixmap strip)
+    {
+        for (int y = 0; y < stripHeight; ++y) {
+            for (int x = 0; x < fadeColumns; ++x) {
+                pixelAt(strip, stripWidth, x, y)[alphaByte] = 0;
+                pixelAt(strip, stripWidth, stripWidth - 2 - x, y)[alphaByte] = 0;
+            }
+        }
+    }
+
     void keepNamesLayer(InfoPanel& panel)
     {
         panel.namesLayer.assign(panel.backPanelPixmap, panel.backPanelPixmap + panelBytes);
@@ -353,13 +365,35 @@ void drawScrollStrip(Visuals& visuals)
     fillColourRow(strip, stripColour, keepAlpha, static_cast<std::size_t>(stripWidth) * stripHeight);
     visuals.font.drawScrollText(fullOpacity, scrollTextRed, scrollTextGreen, scrollTextBlue, strip,
         stripWidth, stripHeight, visuals.scrollText.length, visuals.scrollText.text);
-    // The text never reaches the last column, which keeps the strip's colour.
-    for (int y = 0; y < stripHeight; ++y) {
-        for (int x = 0; x < fadeColumns; ++x) {
-            pixelAt(strip, stripWidth, x, y)[alphaByte] = 0;
-            pixelAt(strip, stripWidth, stripWidth - 2 - x, y)[alphaByte] = 0;
-        }
+    fadeStripEdges(strip);
+}
+
+void shiftScrollStrip(Visuals& visuals, int distance)
+{
+    resources::Pixmap strip = visuals.panel.stripPixmap;
+    // Columns 7 to 206 - distance show what columns 7 + distance to 206
+    // showed (all opaque): the characters that appear or vanish whole on a
+    // step of the scroll all lie in the columns drawn again.
+    const int lastShifted = stripWidth - 2 - fadeColumns - distance; // the last column moved
+    if (strip == nullptr || distance <= 0 || lastShifted < fadeColumns) {
+        drawScrollStrip(visuals);
+        return;
     }
+    const auto moved = static_cast<std::size_t>(lastShifted + 1 - fadeColumns) * bytesPerPixel;
+    for (int y = 0; y < stripHeight; ++y)
+        std::memmove(pixelAt(strip, stripWidth, fadeColumns, y), pixelAt(strip, stripWidth, fadeColumns + distance, y),
+            moved);
+    const int cursorX = visuals.font.textCursorX;
+    const int cursorY = visuals.font.textCursorY;
+    for (const auto& [first, end] : { std::pair { 0, fadeColumns }, std::pair { lastShifted + 1, stripWidth } }) {
+        for (int y = 0; y < stripHeight; ++y)
+            fillColourRow(pixelAt(strip, stripWidth, first, y), stripColour, keepAlpha, static_cast<std::size_t>(end - first));
+        visuals.font.textCursorX = cursorX;
+        visuals.font.textCursorY = cursorY;
+        visuals.font.drawScrollTextColumns(fullOpacity, scrollTextRed, scrollTextGreen, scrollTextBlue, strip,
+            stripWidth, stripHeight, visuals.scrollText.length, visuals.scrollText.text, first, end);
+    }
+    fadeStripEdges(strip);
 }
 
 void updateInfoPanel(void* argument, std::uint32_t)
@@ -386,7 +420,14 @@ void updateInfoPanel(void* argument, std::uint32_t)
     markDirty(panel.scrollStrip);
     if (panel.redrawEveryFrame || strip.strip == nullptr || panel.stripDrawn != strip) {
         markRewritten(panel.scrollStrip);
-        drawScrollStrip(visuals);
+        // The same text a few pixels further on: what is shown moves left.
+        const bool sameText = !panel.redrawEveryFrame && panel.stripDrawn.has_value()
+            && panel.stripDrawn->text == strip.text && panel.stripDrawn->length == strip.length
+            && panel.stripDrawn->strip == strip.strip;
+        if (sameText)
+            shiftScrollStrip(visuals, panel.stripDrawn->cursorX - strip.cursorX);
+        else
+            drawScrollStrip(visuals);
         panel.stripDrawn = strip;
     } else {
         // The strip already shows this; the cursor ends where drawing leaves it.

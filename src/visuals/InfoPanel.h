@@ -56,6 +56,11 @@ void maskFigureAndTitle(resources::Pixmap panel, resources::Pixmap background, r
 // is drawn at the font's cursor and the edge columns are made transparent.
 void drawScrollStrip(Visuals& visuals);
 
+// The strip as drawScrollStrip draws it for a text cursor `distance` pixels
+// left of the one the strip was drawn with (the same text): the text area
+// moves left and only the columns at both edges are drawn again. Any other
+// distance draws the whole strip.
+void shiftScrollStrip(Visuals& visuals, int distance);
 // Per-frame handler of the scroll strip (widget event 7); argument: the Visuals
 // record. Redraws the strip and the back panel from the clock; in hidden mode
 // the back panel's part first starts the chip tune (unless it plays) and then

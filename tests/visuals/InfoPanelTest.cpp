@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace visuals {
 namespace {
 
@@ -133,6 +136,48 @@ namespace {
         EXPECT_EQ(rig.visuals.panel.scrollPosition, 64);
         EXPECT_EQ(rig.visuals.scrollText.scrollOffset, 64);
         EXPECT_DOUBLE_EQ(rig.visuals.panel.driftBase, 0.0);
+    }
+
+    // A strip moved on from the one shown holds what a strip drawn whole
+    // holds, colour and alpha: for steps of one pixel and of many (up to
+    // and past the width of the text area), across a wrap of the scroll and
+    // with characters that are not drawn (tab, line feed, a byte without a
+    // glyph) coming in at the right and going out at the left.
+    TEST(InfoPanelScroll, AStripMovedOnHoldsWhatAWholeDrawingHolds)
+    {
+        PanelRig rig;
+        PanelRig full;
+        full.visuals.panel.redrawEveryFrame = true;
+        const std::string text = "MOVE\tON\nA FEW PIXELS \x80 AT A TIME, THEN MANY. ";
+        rig.setScrollText(text);
+        full.setScrollText(text);
+        const int period = stripWidth + rig.visuals.scrollText.width + 7;
+        // Steps in pixels of scroll (25 ms each): many small ones, then the
+        // larger ones, each followed by small ones again.
+        std::vector<int> steps(40, 1);
+        for (const int large : { 2, 6, 7, 8, 9, 15, 16, 100, 199, 200, 201, 214, 250, period - 3, period + 5 }) {
+            steps.push_back(large);
+            steps.insert(steps.end(), 12, 1);
+        }
+        std::uint32_t time = 1000;
+        int shifts = 0;
+        for (const int step : steps) {
+            const std::int32_t before = rig.visuals.panel.stripDrawn ? rig.visuals.panel.stripDrawn->cursorX : 0;
+            time += static_cast<std::uint32_t>(step * 25);
+            rig.frameAt(time);
+            full.frameAt(time);
+            ASSERT_EQ(rig.visuals.panel.scrollPosition, full.visuals.panel.scrollPosition);
+            const std::int32_t after = rig.visuals.panel.stripDrawn->cursorX;
+            shifts += after < before && before - after < 200 ? 1 : 0;
+            int differing = 0;
+            for (int y = 0; y < stripHeight; ++y)
+                for (int x = 0; x < stripWidth; ++x)
+                    differing += rig.strip.at(x, y) != full.strip.at(x, y) ? 1 : 0;
+            ASSERT_EQ(differing, 0) << "a step of " << step << " to position " << full.visuals.panel.scrollPosition;
+            EXPECT_EQ(rig.visuals.font.textCursorX, 0);
+            EXPECT_EQ(rig.visuals.font.textCursorY, 0);
+        }
+        EXPECT_GT(shifts, 150); // most steps moved the strip on
     }
 
     TEST(Figure, OffsetSwingsBetweenTheEdges)
