@@ -12,10 +12,13 @@ scripts/install-deps.sh --test
 
 # Line tables are all a sanitizer report needs, and far cheaper to build than
 # full debug information; lld links the many test programs in a fraction of
-# the time the default linker takes.
+# the time the default linker takes. Every tree is a unity build (sources
+# compiled in batches, CMakeLists.txt): built once from scratch, it costs about
+# half the CPU of compiling source by source.
 linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -O1"
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMUSICDISK_WERROR=ON "${linker[@]}")
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMUSICDISK_WERROR=ON -DCMAKE_UNITY_BUILD=ON
+        "${linker[@]}")
 
 cmake -S . -B build-tsan "${common[@]}" -DMUSICDISK_TSAN=ON -DMUSICDISK_BENCH=OFF >/dev/null
 tsan_targets=$(cmake --build build-tsan --target help | sed -n 's/^\([A-Za-z0-9_]*_tsan\): .*/\1/p' | tr '\n' ' ')
@@ -31,10 +34,12 @@ ctest --test-dir build-test --output-on-failure --no-tests=error -j2 --timeout 6
 
 # The Debian package from a release tree of its own (clang, warnings as errors,
 # Debian's hardening flags), listed and checked by lintian; the same tree builds
-# the benchmarks, optimised as they are measured. Then the package is unpacked
+# the benchmarks, optimised as they are measured. It packs the default data.bin
+# the sanitizer tree has made (byte for byte what its own generators would
+# make) rather than building the generators again. Then the package is unpacked
 # and checked, and on a machine that can take it installed, run and removed.
 scripts/build-deb.sh build-deb -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMUSICDISK_WERROR=ON \
-  -DMUSICDISK_BENCH=ON
+  -DMUSICDISK_BENCH=ON "-DMUSICDISK_PREBUILT_DISK=$PWD/build-test/content/data.bin"
 if ! cmake --build build-deb --target help | grep '^benchmarks:' >/dev/null; then
   echo "Google Benchmark not found: the benchmarks are not built"
 fi

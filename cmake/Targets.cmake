@@ -154,14 +154,19 @@ endfunction()
 # Add every immediate subfolder of the current folder that has a CMakeLists.txt.
 # With LABELLED (tests/ uses it), every test in a subfolder, and in that
 # subfolder's own subfolders, is labelled with the subfolder's name:
-# `ctest -L thx` runs the synthesiser's tests.
+# `ctest -L thx` runs the synthesiser's tests. With EXCLUDE_FROM_ALL their
+# targets are built only where something else needs them.
 function(musicdisk_add_subfolders)
-  cmake_parse_arguments(ARG "LABELLED" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "LABELLED;EXCLUDE_FROM_ALL" "" "" ${ARGN})
+  set(exclude)
+  if(ARG_EXCLUDE_FROM_ALL)
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
   file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
     if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
-      add_subdirectory(${child})
+      add_subdirectory(${child} ${exclude})
       if(ARG_LABELLED)
         get_filename_component(label ${child} NAME)
         musicdisk_label_folder(${child} ${label})

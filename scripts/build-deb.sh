@@ -2,7 +2,9 @@
 # Builds the Debian package from a release build (with Debian's hardening
 # flags), lists its contents and checks it with lintian.
 # Usage: scripts/build-deb.sh [BUILD_DIR [CMAKE_OPTION...]]    (default build-deb)
-#   CMAKE_OPTIONs go to the tree's configuration, e.g. -DCMAKE_CXX_COMPILER=clang++.
+#   CMAKE_OPTIONs go to the tree's configuration, e.g. -DCMAKE_CXX_COMPILER=clang++,
+#   or -DMUSICDISK_PREBUILT_DISK=PATH to pack a data.bin another tree of the
+#   same source has made instead of generating it.
 # Needs the test tools (scripts/install-deps.sh --test): dpkg-dev, file, lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +20,10 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# A unity build: the tree is built once from scratch, where compiling sources
+# in batches costs about half the CPU.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMUSICDISK_TESTS=OFF -DMUSICDISK_BENCH=OFF "${launcher[@]}" \
+  -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
   "-DCMAKE_C_FLAGS=$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
