@@ -9,6 +9,8 @@
 //   e2e_x_helper shot FILE                writes what the screen shows as a binary PPM
 //   e2e_x_helper colours FILE X Y W H     prints the distinct colours of a rectangle of such
 //                                          a PPM, one #RRGGBB a line (the rectangle clipped to it)
+// It is built without sanitizers (tests/e2e/CMakeLists.txt): the scripts run it
+// in polling loops, where a sanitized start costs ten times a plain one.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 

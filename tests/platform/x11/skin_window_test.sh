@@ -4,12 +4,14 @@
 # drags (with a release outside the window), a move from outside and closing.
 # Also the pointer shape, and a watched extra window (a stand-in tray icon)
 # whose releases reach the window as tray messages that hide and show it.
-# Usage: skin_window_test.sh PROBE CLOSE_WINDOW CURSOR_INFO
+# Usage: skin_window_test.sh PROBE CLOSE_WINDOW CURSOR_INFO HELPER
+#   (HELPER: e2e_x_helper, which takes the screenshots and reads their pixels)
 set -euo pipefail
 
 probe="$1"
 close_window="$2"
 cursor_info="$3"
+helper="$4"
 work=$(mktemp -d)
 probe_pid=""
 cleanup() {
@@ -22,11 +24,9 @@ fail() { echo "FAIL: $*" >&2; echo "probe said:" >&2; cat "$work/out" >&2 || tru
 
 source "$(dirname "$0")/probe_common.sh"
 
-shot() { import -window root "$work/shot.png"; }
+shot() { "$helper" shot "$work/shot.ppm"; }
 # pixel X Y: the screenshot's colour there as #RRGGBB.
-pixel() {
-  convert "$work/shot.png" -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
-}
+pixel() { "$helper" colours "$work/shot.ppm" "$1" "$2" 1 1; }
 # expect_pixel X Y COLOUR WHAT: checks the last screenshot, and on a mismatch
 # takes new ones for up to three seconds (a loaded machine may lag a frame).
 expect_pixel() {
