@@ -171,7 +171,8 @@ private:
     // readable (or failed) since Xlib last read it.
     bool connectionReadable_ = true;
     // The request number after Xlib last read the connection: requests made
-    // since are written, and read after, by the next queuedEvents.
+    // since are written, and read after, by the next queuedEvents (or by
+    // present, which sends a frame at once).
     unsigned long requestAtLastRead_ = 0;
 
     std::map<::Window, EventWatcher> watchers_;
