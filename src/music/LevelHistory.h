@@ -13,10 +13,11 @@ namespace music {
 // the engine's lock only.
 class LevelHistory {
 public:
-    // Well beyond how far the render thread runs ahead of what is played
-    // (the sink's 100 ms queue and one block) plus the 20 ms window, and small
+    // Beyond how far the render thread runs ahead of what is played (the
+    // sink's 100 ms queue and one block) plus the 20 ms window at every rate
+    // the library accepts, up to 192 kHz (26,568 frames there), and small
     // enough to stay in the cache beside the player's own data.
-    static constexpr std::uint64_t capacityFrames = 16384;
+    static constexpr std::uint64_t capacityFrames = 32768;
     static constexpr std::uint64_t chunkFrames = 32;
 
     // Records frames [firstFrame, firstFrame + frames). A gap since the last

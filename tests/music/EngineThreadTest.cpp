@@ -20,13 +20,12 @@ namespace {
 
     using musictest::sampleRate;
     constexpr std::uint32_t loopFlags = BASS_MUSIC_RAMPS | BASS_MUSIC_LOOP;
-    constexpr std::uint64_t levelWindow = sampleRate * ModuleEngine::levelWindowMilliseconds / 1000;
 
-    std::uint32_t peakOf(const std::vector<std::int16_t>& samples, std::uint64_t end)
+    std::uint32_t peakOf(const std::vector<std::int16_t>& samples, std::uint64_t end, std::uint64_t window)
     {
         std::uint32_t left = 0;
         std::uint32_t right = 0;
-        for (std::uint64_t frame = end - levelWindow; frame < end; ++frame) {
+        for (std::uint64_t frame = end - window; frame < end; ++frame) {
             left = std::max<std::uint32_t>(left, static_cast<std::uint32_t>(std::abs(samples[frame * 2])));
             right = std::max<std::uint32_t>(
                 right, static_cast<std::uint32_t>(std::abs(samples[frame * 2 + 1])));
@@ -34,25 +33,35 @@ namespace {
         return (left >> 8) | ((right >> 8) << 16);
     }
 
-    TEST(EngineThread, LevelFollowsWhatWasPlayedNotWhatWasRendered)
+    // Plays two seconds at `rate` into a sink with a 100 ms queue, as the real
+    // sinks have, and compares the level with the peak of what was played.
+    void expectLevelOfWhatWasPlayed(int rate)
     {
-        ModuleEngine engine(sampleRate);
-        auto ownedSink = std::make_unique<musictest::FakeSink>();
+        const std::uint64_t frameRate = static_cast<std::uint64_t>(rate);
+        const std::uint64_t levelWindow = frameRate * ModuleEngine::levelWindowMilliseconds / 1000;
+        ModuleEngine engine(rate);
+        auto ownedSink = std::make_unique<musictest::FakeSink>(frameRate / 10);
         musictest::FakeSink& sink = *ownedSink;
+        // Lets the render thread out of its wait however the check ends,
+        // before the engine is destroyed.
+        struct CloseAtEnd {
+            musictest::FakeSink& sink;
+            ~CloseAtEnd() { sink.close(); }
+        } closeAtEnd { sink };
         const auto handle = engine.load(musictest::makeTestModule(ModuleFormat::xm), loopFlags);
         engine.startOutputThread(std::move(ownedSink));
         engine.start();
         engine.play(handle, 0, 0, loopFlags, true);
 
         // The render thread runs a full queue ahead, but nothing has been played.
-        sink.waitForWritten(musictest::FakeSink::queueFrames);
+        sink.waitForWritten(sink.queueFrames());
         EXPECT_EQ(engine.level(handle), 0u);
 
         bool heardSound = false;
-        for (std::uint64_t played = levelWindow; played < sampleRate * 2; played += 1000) {
+        for (std::uint64_t played = levelWindow; played < frameRate * 2; played += frameRate * 1000 / 44100) {
             sink.waitForWritten(played);
             sink.playTo(played);
-            const auto expected = peakOf(sink.written(), played);
+            const auto expected = peakOf(sink.written(), played, levelWindow);
             heardSound = heardSound || expected != 0;
             ASSERT_EQ(engine.level(handle), expected) << "played " << played;
         }
@@ -60,7 +69,18 @@ namespace {
 
         engine.stop();
         EXPECT_EQ(engine.level(handle), 0u) << "a stopped channel reads 0 at once";
-        sink.close(); // lets the render thread out of its wait
+    }
+
+    TEST(EngineThread, LevelFollowsWhatWasPlayedNotWhatWasRendered)
+    {
+        expectLevelOfWhatWasPlayed(sampleRate);
+    }
+
+    // The library accepts up to 192 kHz: the history must reach back past the
+    // queue, a block and the window there too.
+    TEST(EngineThread, LevelFollowsWhatWasPlayedAtTheHighestRate)
+    {
+        expectLevelOfWhatWasPlayed(192000);
     }
 
     class LibraryCapture : public testing::Test {

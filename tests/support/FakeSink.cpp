@@ -13,7 +13,7 @@ void FakeSink::write(std::span<const std::byte> frames)
     std::memcpy(samples_.data() + oldSize, frames.data(),
         frames.size() / sizeof(std::int16_t) * sizeof(std::int16_t));
     changed_.notify_all();
-    changed_.wait(lock, [this] { return closed_ || samples_.size() / 2 - played_ <= queueFrames; });
+    changed_.wait(lock, [this] { return closed_ || samples_.size() / 2 - played_ <= queueFrames_; });
 }
 
 void FakeSink::close()

@@ -11,11 +11,17 @@
 
 namespace musictest {
 
-// Blocks the writer while more than `queueFrames` are unplayed, like a device
-// with that much buffer. The test moves the play position with playTo.
+// Blocks the writer while more than `queueFrames()` are unplayed, like a
+// device with that much buffer (100 ms at 44100 Hz unless told otherwise). The
+// test moves the play position with playTo.
 class FakeSink final : public platform::AudioSink {
 public:
-    static constexpr std::uint64_t queueFrames = 4410;
+    explicit FakeSink(std::uint64_t queueFrames = 4410)
+        : queueFrames_(queueFrames)
+    {
+    }
+
+    std::uint64_t queueFrames() const { return queueFrames_; }
 
     bool open(const platform::AudioFormat&) override { return true; }
     void write(std::span<const std::byte> frames) override;
@@ -30,6 +36,7 @@ public:
     std::vector<std::int16_t> written();
 
 private:
+    const std::uint64_t queueFrames_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::int16_t> samples_;
