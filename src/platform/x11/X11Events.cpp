@@ -151,11 +151,16 @@ int X11WindowSystem::queuedEvents()
     // Xlib's queue holds all there is and nothing is read.
     if (connectionReadable_ || XNextRequest(display_) != requestAtLastRead_) {
         connectionReadable_ = false;
-        const int queued = XPending(display_);
-        requestAtLastRead_ = XNextRequest(display_);
-        return queued;
+        return sendAndRead();
     }
     return XEventsQueued(display_, QueuedAlready);
+}
+
+int X11WindowSystem::sendAndRead()
+{
+    const int queued = XPending(display_);
+    requestAtLastRead_ = XNextRequest(display_);
+    return queued;
 }
 
 bool X11WindowSystem::nextEvent(WindowEvent& event)

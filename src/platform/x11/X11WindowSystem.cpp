@@ -310,11 +310,9 @@ void X11WindowSystem::present(const std::uint8_t* pixels, int width, int height,
     presenter_->present(window_, pixels, width, height, changed);
     // The frame goes out now rather than when the loop next waits: handlers
     // later in the same tick may take a while (starting a tune does at
-    // start-up). XFlush writes and then reads once, as queuedEvents would.
-    if (XNextRequest(display_) != requestAtLastRead_) {
-        XFlush(display_);
-        requestAtLastRead_ = XNextRequest(display_);
-    }
+    // start-up).
+    if (XNextRequest(display_) != requestAtLastRead_)
+        sendAndRead();
     if (mapOnPresent_)
         show(); // a remade window appears with its first frame
 }

@@ -126,6 +126,9 @@ private:
     // The number of events in Xlib's queue, after reading the connection
     // only when it may hold more (see connectionReadable_ and requestAtLastRead_).
     int queuedEvents();
+    // Writes the requests Xlib holds, reads the connection once and notes
+    // the request number; the number of events in Xlib's queue.
+    int sendAndRead();
     // Sleeps until the connection, a loop source or the timeout (-1: none)
     // wakes it, and dispatches the sources that are due. False on a poll error.
     bool waitForInput(int timeoutMilliseconds);
