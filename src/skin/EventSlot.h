@@ -24,10 +24,21 @@ public:
     // Stores the slot for index 0..9 and returns 1; any other index returns 0.
     int setEventSlot(int index, EventHandler handler, void* argument, std::int32_t code);
     // Calls every slot with this code in index order, each with a fresh time stamp.
-    void raiseEvent(std::int32_t code) const;
+    void raiseEvent(std::int32_t code) const
+    {
+        if ((codesAnswered_ & codeBit(code)) != 0)
+            callAnswering(code);
+    }
     const EventSlot& slot(int index) const { return slots_[static_cast<std::size_t>(index)]; }
 
 private:
+    void callAnswering(std::int32_t code) const;
+
+    // One bit per code modulo 32, set while some slot with a handler answers
+    // a code of that bit: raising a code whose bit is clear looks at no slot.
+    static std::uint32_t codeBit(std::int32_t code) { return 1u << (static_cast<std::uint32_t>(code) & 31u); }
+
+    std::uint32_t codesAnswered_ = 0;
     std::array<EventSlot, eventSlotCount> slots_ {};
 };
 
