@@ -7,6 +7,14 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define MUSICDISK_AVX2_ROWS 1
+#endif
+
 namespace skin {
 namespace {
     using platform::bytesPerPixel;
@@ -52,6 +60,32 @@ namespace {
         changed = reinterpret_cast<FourPixels>(drawn != skin);
         return drawn;
     }
+
+    // One bit per lane of a mask of all-ones or all-zero lanes, lane 0 lowest.
+    inline unsigned laneBits(FourPixels lanes)
+    {
+#if defined(__SSE2__)
+        return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(lanes)));
+#else
+        return (lanes[0] & 1u) | (lanes[1] & 2u) | (lanes[2] & 4u) | (lanes[3] & 8u);
+#endif
+    }
+
+    // drawnOver for the eight pixels at `to` and `from`, storing them only
+    // when one changed; bit i of the result is set when pixel i changed.
+    inline unsigned drawEightOver(std::uint8_t* to, const std::uint8_t* from)
+    {
+        FourPixels lowChanged;
+        FourPixels highChanged;
+        const FourPixels low = drawFourOver(loadFour(from), loadFour(to), lowChanged);
+        const FourPixels high = drawFourOver(loadFour(from + fourPixelBytes), loadFour(to + fourPixelBytes), highChanged);
+        const unsigned changed = laneBits(lowChanged) | (laneBits(highChanged) << 4);
+        if (changed != 0) {
+            std::memcpy(to, &low, sizeof low);
+            std::memcpy(to + fourPixelBytes, &high, sizeof high);
+        }
+        return changed;
+    }
 } // namespace
 
 bool drawOpaqueRow(std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
@@ -66,35 +100,25 @@ bool drawOpaqueRow(std::uint8_t* __restrict target, const std::uint8_t* __restri
     return differences != 0;
 }
 
-PixelSpan drawOpaqueSpan(std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
+PixelSpan drawOpaqueSpanPlain(std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
 {
     std::size_t first = pixels;
     std::size_t end = 0;
     std::size_t pixel = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        // Eight pixels at a time; a block that changes nothing is not written.
-        for (; pixel + 8 <= pixels; pixel += 8) {
-            std::uint8_t* to = target + pixel * bytesPerPixel;
-            const std::uint8_t* from = source + pixel * bytesPerPixel;
-            FourPixels changed[2];
-            const FourPixels low = drawFourOver(loadFour(from), loadFour(to), changed[0]);
-            const FourPixels high = drawFourOver(loadFour(from + fourPixelBytes), loadFour(to + fourPixelBytes), changed[1]);
-            std::uint32_t lanes[8];
-            std::memcpy(lanes, changed, sizeof lanes);
-            std::uint64_t any[4];
-            std::memcpy(any, changed, sizeof any);
-            if ((any[0] | any[1] | any[2] | any[3]) == 0)
-                continue;
-            std::memcpy(to, &low, sizeof low);
-            std::memcpy(to + fourPixelBytes, &high, sizeof high);
-            std::size_t lowest = 0;
-            while (lanes[lowest] == 0)
-                ++lowest;
-            std::size_t highest = 8;
-            while (lanes[highest - 1] == 0)
-                --highest;
-            first = std::min(first, pixel + lowest);
-            end = pixel + highest;
+        if (pixels >= 8) {
+            // Eight pixels at a time; a block that changes nothing is not
+            // written. A row's last block ends at its last pixel and may
+            // overlap the one before: drawing a pixel again changes nothing.
+            for (std::size_t block = 0; block < pixels; block += 8) {
+                pixel = std::min(block, pixels - 8);
+                const unsigned changed = drawEightOver(target + pixel * bytesPerPixel, source + pixel * bytesPerPixel);
+                if (changed == 0)
+                    continue;
+                first = std::min(first, pixel + static_cast<std::size_t>(std::countr_zero(changed)));
+                end = pixel + 8 - static_cast<std::size_t>(std::countl_zero(changed << 24));
+            }
+            pixel = pixels;
         }
     }
     for (; pixel < pixels; ++pixel) {
@@ -111,6 +135,66 @@ PixelSpan drawOpaqueSpan(std::uint8_t* __restrict target, const std::uint8_t* __
         return {};
     return { first, end };
 }
+
+#if defined(MUSICDISK_AVX2_ROWS)
+namespace {
+    // drawOpaqueSpanPlain with 256-bit registers: eight pixels take one
+    // shuffle (red and blue trade places), one compare for the alpha, one
+    // blend and one compare for the change.
+    __attribute__((target("avx2"))) PixelSpan drawOpaqueSpanAvx2(
+        std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
+    {
+        if (pixels < 8)
+            return drawOpaqueSpanPlain(target, source, pixels);
+        // Bytes 2, 1, 0 of each pixel to 0, 1, 2; byte 3 cleared (taken from the skin).
+        const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128,
+            2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
+        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        std::size_t first = pixels;
+        std::size_t end = 0;
+        // The last block ends at the row's last pixel and may overlap the
+        // one before: drawing a pixel again changes nothing.
+        for (std::size_t block = 0; block < pixels; block += 8) {
+            const std::size_t pixel = std::min(block, pixels - 8);
+            auto* to = reinterpret_cast<__m256i*>(target + pixel * bytesPerPixel);
+            const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + pixel * bytesPerPixel));
+            const __m256i skin = _mm256_loadu_si256(to);
+            const __m256i swapped = _mm256_or_si256(_mm256_shuffle_epi8(picture, swapRedBlue), _mm256_and_si256(skin, alpha));
+            const __m256i opaque = _mm256_cmpeq_epi32(_mm256_and_si256(picture, alpha), alpha);
+            const __m256i drawn = _mm256_blendv_epi8(skin, swapped, opaque);
+            const auto same = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(drawn, skin))));
+            const unsigned changed = ~same & 0xFFu;
+            if (changed == 0)
+                continue;
+            _mm256_storeu_si256(to, drawn);
+            first = std::min(first, pixel + static_cast<std::size_t>(std::countr_zero(changed)));
+            end = pixel + 8 - static_cast<std::size_t>(std::countl_zero(changed << 24));
+        }
+        if (first >= end)
+            return {};
+        return { first, end };
+    }
+
+    using SpanDrawer = PixelSpan (*)(std::uint8_t*, const std::uint8_t*, std::size_t);
+
+    SpanDrawer chooseSpanDrawer()
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? drawOpaqueSpanAvx2 : drawOpaqueSpanPlain;
+    }
+} // namespace
+
+PixelSpan drawOpaqueSpan(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
+{
+    static const SpanDrawer drawer = chooseSpanDrawer();
+    return drawer(target, source, pixels);
+}
+#else
+PixelSpan drawOpaqueSpan(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
+{
+    return drawOpaqueSpanPlain(target, source, pixels);
+}
+#endif
 
 void copyColourClearFourth(
     std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)

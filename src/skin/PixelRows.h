@@ -25,6 +25,9 @@ struct PixelSpan {
 // it changes, and returns that span (empty: the row already shows the
 // picture). Any thread, on buffers it owns.
 PixelSpan drawOpaqueSpan(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels);
+// The same in plain vector code, which drawOpaqueSpan uses where the
+// processor has no 256-bit byte shuffles (tests compare the two).
+PixelSpan drawOpaqueSpanPlain(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels);
 
 // Copies colour bytes 0..2 of each of `pixels` pixels and writes 0 to byte 3.
 // The rows must not overlap. Any thread, on buffers it owns.

@@ -58,10 +58,14 @@ TEST(PixelRows, DrawOpaqueRowSwapsOnlyFullyOpaquePixelsAndKeepsTheFourthByte)
     }
 }
 
-// drawOpaqueSpan draws as drawOpaqueRow does and reports exactly the pixels
-// from its first to its last change, whatever blocks they fall in.
+// drawOpaqueSpan (in the form this processor runs, and in plain vector
+// code) draws as drawOpaqueRow does and reports exactly the pixels from its
+// first to its last change, whatever blocks they fall in.
 TEST(PixelRows, DrawOpaqueSpanDrawsAsTheRowDoesAndReportsFirstAndLastChange)
 {
+    using Drawer = skin::PixelSpan (*)(std::uint8_t*, const std::uint8_t*, std::size_t);
+    for (const auto& [drawSpan, form] : { std::pair<Drawer, const char*> { skin::drawOpaqueSpan, "chosen" },
+             std::pair<Drawer, const char*> { skin::drawOpaqueSpanPlain, "plain" } })
     for (const std::size_t pixels : rowLengths) {
         auto picture = patternPixels(pixels, 4);
         for (std::size_t pixel = 0; pixel < pixels; ++pixel)
@@ -72,7 +76,7 @@ TEST(PixelRows, DrawOpaqueSpanDrawsAsTheRowDoesAndReportsFirstAndLastChange)
         skin::drawOpaqueRow(shown.data(), picture.data(), pixels);
         // Sets, so that no pixel is changed twice (and back) on a short row.
         const std::vector<std::set<std::size_t>> changeSets = { {}, { 0 }, { pixels - 1 }, { 0, pixels - 1 },
-            { 2, 3 }, { pixels / 2 }, { 8, 9 }, { 7, 16 }, { 6, 300 } };
+            { 2, 3 }, { pixels / 2 }, { 8, 9 }, { 7, 16 }, { 6, 300 }, { pixels - 9, pixels - 8 }, { pixels - 2 } };
         for (const auto& changes : changeSets) {
             auto target = shown;
             std::size_t first = pixels;
@@ -89,13 +93,13 @@ TEST(PixelRows, DrawOpaqueSpanDrawsAsTheRowDoesAndReportsFirstAndLastChange)
             }
             auto expected = target;
             skin::drawOpaqueRow(expected.data(), picture.data(), pixels);
-            const skin::PixelSpan span = skin::drawOpaqueSpan(target.data(), picture.data(), pixels);
-            EXPECT_EQ(target, expected) << pixels << " pixels";
+            const skin::PixelSpan span = drawSpan(target.data(), picture.data(), pixels);
+            EXPECT_EQ(target, expected) << pixels << " pixels, " << form;
             if (first < end) {
-                EXPECT_EQ(span.first, first) << pixels << " pixels";
-                EXPECT_EQ(span.end, end) << pixels << " pixels";
+                EXPECT_EQ(span.first, first) << pixels << " pixels, " << form;
+                EXPECT_EQ(span.end, end) << pixels << " pixels, " << form;
             } else {
-                EXPECT_TRUE(span.empty()) << pixels << " pixels";
+                EXPECT_TRUE(span.empty()) << pixels << " pixels, " << form;
             }
         }
     }
