@@ -41,16 +41,30 @@ inline void copyColour(std::uint8_t* target, const std::uint8_t* source)
 // Alpha argument of the row forms: leave each target pixel's alpha alone.
 inline constexpr int keepAlpha = -1;
 
+// The alpha byte of a pixel read as a 32-bit word in memory order, and the
+// colour bytes.
+inline constexpr std::uint32_t alphaBits = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
+inline constexpr std::uint32_t colourBits = ~alphaBits;
+
+// An alpha value as it sits in a pixel word.
+inline constexpr std::uint32_t alphaWord(std::uint8_t alpha)
+{
+    return std::endian::native == std::endian::little ? static_cast<std::uint32_t>(alpha) << 24 : alpha;
+}
+
 // copyColour for `pixels` pixels in a row; `alpha` >= 0 also sets their alpha.
 inline void copyColourRow(std::uint8_t* __restrict target, const std::uint8_t* __restrict source,
     std::size_t pixels, int alpha = keepAlpha)
 {
-    for (std::size_t byte = 0; byte < pixels * bytesPerPixel; byte += bytesPerPixel) {
-        target[byte] = source[byte];
-        target[byte + 1] = source[byte + 1];
-        target[byte + 2] = source[byte + 2];
-        if (alpha >= 0)
-            target[byte + alphaByte] = static_cast<std::uint8_t>(alpha);
+    const std::size_t bytes = pixels * bytesPerPixel;
+    if (alpha >= 0) {
+        const std::uint32_t alphaPart = alphaWord(static_cast<std::uint8_t>(alpha));
+        for (std::size_t byte = 0; byte < bytes; byte += bytesPerPixel)
+            platform::storePixel(target + byte, (platform::loadPixel(source + byte) & colourBits) | alphaPart);
+    } else {
+        for (std::size_t byte = 0; byte < bytes; byte += bytesPerPixel)
+            platform::storePixel(target + byte,
+                (platform::loadPixel(source + byte) & colourBits) | (platform::loadPixel(target + byte) & alphaBits));
     }
 }
 
@@ -59,12 +73,10 @@ inline void copyColourRow(std::uint8_t* __restrict target, const std::uint8_t* _
 inline void copyColourRowWhereAlpha(
     std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
 {
-    constexpr bool little = std::endian::native == std::endian::little;
-    constexpr std::uint32_t alphaMask = little ? 0xFF000000u : 0x000000FFu;
     for (std::size_t byte = 0; byte < pixels * bytesPerPixel; byte += bytesPerPixel) {
         const std::uint32_t from = platform::loadPixel(source + byte);
         const std::uint32_t to = platform::loadPixel(target + byte);
-        platform::storePixel(target + byte, (from & alphaMask) != 0 ? (from & ~alphaMask) | (to & alphaMask) : to);
+        platform::storePixel(target + byte, (from & alphaBits) != 0 ? (from & colourBits) | (to & alphaBits) : to);
     }
 }
 
@@ -73,13 +85,16 @@ inline void copyColourRowWhereAlpha(
 inline void fillColourRow(
     std::uint8_t* target, const std::uint8_t (&colour)[3], int alpha, std::size_t pixels)
 {
-    const std::uint8_t c0 = colour[0], c1 = colour[1], c2 = colour[2];
-    for (std::size_t byte = 0; byte < pixels * bytesPerPixel; byte += bytesPerPixel) {
-        target[byte] = c0;
-        target[byte + 1] = c1;
-        target[byte + 2] = c2;
-        if (alpha >= 0)
-            target[byte + alphaByte] = static_cast<std::uint8_t>(alpha);
+    std::uint8_t pixel[bytesPerPixel] = { colour[0], colour[1], colour[2], 0 };
+    const std::uint32_t colourPart = platform::loadPixel(pixel) & colourBits;
+    const std::size_t bytes = pixels * bytesPerPixel;
+    if (alpha >= 0) {
+        const std::uint32_t value = colourPart | alphaWord(static_cast<std::uint8_t>(alpha));
+        for (std::size_t byte = 0; byte < bytes; byte += bytesPerPixel)
+            platform::storePixel(target + byte, value);
+    } else {
+        for (std::size_t byte = 0; byte < bytes; byte += bytesPerPixel)
+            platform::storePixel(target + byte, colourPart | (platform::loadPixel(target + byte) & alphaBits));
     }
 }
 
