@@ -21,6 +21,7 @@ namespace {
 
 void LevelHistory::append(std::uint64_t firstFrame, std::span<const std::int16_t> stereo)
 {
+    lastAnswer_.valid = false;
     if (firstFrame != runEnd_)
         runStart_ = firstFrame;
     const std::uint64_t count = stereo.size() / 2;
@@ -61,6 +62,8 @@ LevelHistory::Peak LevelHistory::scanFrames(std::uint64_t first, std::uint64_t l
 
 std::uint32_t LevelHistory::peakLevel(std::uint64_t endFrame, std::uint64_t windowFrames) const
 {
+    if (lastAnswer_.valid && lastAnswer_.endFrame == endFrame && lastAnswer_.windowFrames == windowFrames)
+        return lastAnswer_.level;
     std::uint64_t first = endFrame > windowFrames ? endFrame - windowFrames : 0;
     first = std::max({ first, runStart_, runEnd_ > capacityFrames ? runEnd_ - capacityFrames : 0 });
     const std::uint64_t last = std::min(endFrame, runEnd_);
@@ -79,7 +82,10 @@ std::uint32_t LevelHistory::peakLevel(std::uint64_t endFrame, std::uint64_t wind
             include(scanFrames(frame, std::min(chunkEnd, last)));
         frame = chunkEnd;
     }
-    return static_cast<std::uint32_t>(result.left) | (static_cast<std::uint32_t>(result.right) << 16);
+    const std::uint32_t level
+        = static_cast<std::uint32_t>(result.left) | (static_cast<std::uint32_t>(result.right) << 16);
+    lastAnswer_ = { endFrame, windowFrames, level, true };
+    return level;
 }
 
 } // namespace music

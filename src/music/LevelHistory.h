@@ -40,6 +40,16 @@ private:
     std::array<Peak, capacityFrames / chunkFrames> chunks_ {};
     std::uint64_t runStart_ = 0; // first frame of the current run
     std::uint64_t runEnd_ = 0; // one past the last frame held
+
+    // The last peakLevel asked for and its answer, until the next append:
+    // both meters ask for the same frames on most frames of the window.
+    struct Answer {
+        std::uint64_t endFrame = 0;
+        std::uint64_t windowFrames = 0;
+        std::uint32_t level = 0;
+        bool valid = false;
+    };
+    mutable Answer lastAnswer_;
 };
 
 // 0..32768 sample magnitude to the 0..128 level scale.
