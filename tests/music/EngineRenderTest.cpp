@@ -1,4 +1,5 @@
 // The module engine's render path, driven directly (no sink, no thread).
+#include "music/LevelHistory.h"
 #include "music/ModuleEngine.h"
 #include "music/SoundLibrary.h"
 #include "support/TestModules.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace music {
 namespace {
@@ -237,6 +239,31 @@ namespace {
             ASSERT_EQ(engine.level(handle), (left >> 8) | ((right >> 8) << 16)) << "step " << step;
         }
         EXPECT_EQ(engine.level(handle + 1), 0u) << "unknown handle";
+    }
+
+    // A query repeated with nothing appended gets the same answer; frames
+    // appended since, or a gap that starts a new run (everything before it
+    // then counts as silence), change the answer to the same query.
+    TEST(LevelHistory, ARepeatedQueryFollowsWhatWasAppendedSince)
+    {
+        auto history = std::make_unique<LevelHistory>();
+        const Frames loud(200, 16384); // 100 frames, level 64 on both sides
+        history->append(0, loud);
+        const std::uint32_t both64 = 64u | (64u << 16);
+        EXPECT_EQ(history->peakLevel(100, 50), both64);
+        EXPECT_EQ(history->peakLevel(100, 50), both64);
+        EXPECT_EQ(history->peakLevel(150, 50), 0u) << "beyond the frames held";
+
+        Frames louder(40, 0);
+        for (std::size_t frame = 0; frame < 20; ++frame)
+            louder[frame * 2 + 1] = -32768; // right side only, level 128
+        history->append(100, louder);
+        EXPECT_EQ(history->peakLevel(150, 50), 128u << 16) << "the same query after an append";
+        EXPECT_EQ(history->peakLevel(100, 50), both64);
+
+        history->append(300, Frames(20, 0)); // a gap: a new run from frame 300
+        EXPECT_EQ(history->peakLevel(100, 50), 0u) << "before the new run";
+        EXPECT_EQ(history->peakLevel(310, 50), 0u);
     }
 
 } // namespace
