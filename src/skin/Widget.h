@@ -37,7 +37,7 @@ enum WidgetEvent : std::int32_t {
     widgetFrame = 7,
 };
 
-class Widget {
+class alignas(64) Widget {
 public:
     // Copies the three picture references; kind 1..5; enabled, state 0, dirty.
     Widget(int x, int y, int width, int height, const resources::ImageSet& images, int kind);
@@ -60,13 +60,35 @@ public:
     void skinDamaged() { drawnPicture_ = nullptr; }
 
     // Fields are public: per-frame handlers set `dirty` and swap `images.normal`.
+    // What every render reads comes first and shares one cache line with
+    // the picture last drawn (the widget is aligned to a line): a widget
+    // with nothing to do touches that line, the next and nothing else.
+    std::int32_t kind = 0;
+    std::int32_t state = 0; // 0 normal, 1 pressed, 2 hover
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
     bool dirty = true;
+    bool enabled = true;
     // Set by an owner that sets pictureRewritten whenever it rewrites one of
     // the widget's pictures in place (the same pixmap, new pixels). Such a
     // widget draws only when its picture, its place or the skin beneath it
     // changed; any other draws on every render.
     bool rewritesReported = false;
     bool pictureRewritten = true;
+    resources::ImageSet images; // red-first pictures, shared, not owned
+
+private:
+    // What the skin holds at skinArea from this widget's last drawing: the
+    // picture and the place it was drawn at. A render that would draw the
+    // same unchanged picture at the same place, over pixels nobody else has
+    // written since, would change nothing and is left out. Null: draw.
+    resources::Pixmap drawnPicture_ = nullptr;
+    std::int32_t drawnX_ = 0;
+    std::int32_t drawnY_ = 0;
+
+public:
     // With pictureRewritten: the part of the picture that was rewritten, in
     // picture coordinates; empty means all of it. A widget whose skin still
     // holds the rest of its picture draws only this part. Each render clears it.
@@ -82,14 +104,6 @@ public:
         platform::Rectangle part {};
     };
     PictureSwap swap;
-    std::int32_t kind = 0;
-    std::int32_t state = 0; // 0 normal, 1 pressed, 2 hover
-    bool enabled = true;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    resources::ImageSet images; // red-first pictures, shared, not owned
     EventSlots slots;
 
 private:
@@ -100,14 +114,6 @@ private:
     bool updateState(const SkinWindow& window, std::int32_t oldState);
     // Draws `part` of the picture (picture coordinates; empty: all of it).
     void draw(SkinWindow& window, resources::Pixmap picture, const platform::Rectangle& part) const;
-
-    // What the skin holds at skinArea from this widget's last drawing: the
-    // picture and the place it was drawn at. A render that would draw the
-    // same unchanged picture at the same place, over pixels nobody else has
-    // written since, would change nothing and is left out. Null: draw.
-    resources::Pixmap drawnPicture_ = nullptr;
-    std::int32_t drawnX_ = 0;
-    std::int32_t drawnY_ = 0;
 };
 
 } // namespace skin
