@@ -136,6 +136,27 @@ PixelSpan drawOpaqueSpanPlain(std::uint8_t* __restrict target, const std::uint8_
     return { first, end };
 }
 
+namespace {
+    template <PixelSpan (*drawSpan)(std::uint8_t*, const std::uint8_t*, std::size_t)>
+    [[gnu::always_inline]] inline PixelBox drawRowsWith(std::uint8_t* target, std::size_t targetStride,
+        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+    {
+        PixelBox box { pixels, rows, 0, 0 };
+        for (std::size_t row = 0; row < rows; ++row) {
+            const PixelSpan changed = drawSpan(target + row * targetStride, source + row * sourceStride, pixels);
+            if (changed.empty())
+                continue;
+            box.left = std::min(box.left, changed.first);
+            box.right = std::max(box.right, changed.end);
+            box.top = std::min(box.top, row);
+            box.bottom = row + 1;
+        }
+        if (box.left >= box.right)
+            return {};
+        return box;
+    }
+} // namespace
+
 #if defined(MUSICDISK_AVX2_ROWS)
 namespace {
     // drawOpaqueSpanPlain with 256-bit registers: eight pixels take one
@@ -175,34 +196,94 @@ namespace {
         return { first, end };
     }
 
-    using SpanDrawer = PixelSpan (*)(std::uint8_t*, const std::uint8_t*, std::size_t);
 
-    SpanDrawer chooseSpanDrawer()
+    __attribute__((target("avx2"))) PixelBox drawOpaqueRowsAvx2(std::uint8_t* target, std::size_t targetStride,
+        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows)
     {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? drawOpaqueSpanAvx2 : drawOpaqueSpanPlain;
+        return drawRowsWith<drawOpaqueSpanAvx2>(target, targetStride, source, sourceStride, pixels, rows);
     }
 } // namespace
 
+bool processorHasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
 PixelSpan drawOpaqueSpan(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
 {
-    static const SpanDrawer drawer = chooseSpanDrawer();
-    return drawer(target, source, pixels);
+    return processorHasAvx2() ? drawOpaqueSpanAvx2(target, source, pixels)
+                              : drawOpaqueSpanPlain(target, source, pixels);
+}
+
+PixelBox drawOpaqueRows(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+{
+    if (processorHasAvx2())
+        return drawOpaqueRowsAvx2(target, targetStride, source, sourceStride, pixels, rows);
+    return drawRowsWith<drawOpaqueSpanPlain>(target, targetStride, source, sourceStride, pixels, rows);
 }
 #else
+bool processorHasAvx2()
+{
+    return false;
+}
+
 PixelSpan drawOpaqueSpan(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
 {
     return drawOpaqueSpanPlain(target, source, pixels);
 }
+
+PixelBox drawOpaqueRows(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+{
+    return drawRowsWith<drawOpaqueSpanPlain>(target, targetStride, source, sourceStride, pixels, rows);
+}
 #endif
+
+namespace {
+    [[gnu::always_inline]] inline void copyColourClearFourthLoop(
+        std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
+    {
+        constexpr std::uint32_t colourMask
+            = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+        for (std::size_t pixel = 0; pixel < pixels; ++pixel)
+            storePixel(target + pixel * bytesPerPixel, loadPixel(source + pixel * bytesPerPixel) & colourMask);
+    }
+
+#if defined(MUSICDISK_AVX2_ROWS)
+    // The same eight pixels a step; the last step ends at the row's last
+    // pixel and may copy a few pixels again.
+    __attribute__((target("avx2"))) void copyColourClearFourthAvx2(
+        std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
+    {
+        if (pixels < 8) {
+            copyColourClearFourthLoop(target, source, pixels);
+            return;
+        }
+        const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+        for (std::size_t block = 0; block < pixels; block += 8) {
+            const std::size_t offset = std::min(block, pixels - 8) * bytesPerPixel;
+            const __m256i value = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + offset), _mm256_and_si256(value, colour));
+        }
+    }
+#endif
+} // namespace
 
 void copyColourClearFourth(
     std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
 {
-    constexpr std::uint32_t colourMask
-        = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
-    for (std::size_t pixel = 0; pixel < pixels; ++pixel)
-        storePixel(target + pixel * bytesPerPixel, loadPixel(source + pixel * bytesPerPixel) & colourMask);
+#if defined(MUSICDISK_AVX2_ROWS)
+    if (processorHasAvx2()) {
+        copyColourClearFourthAvx2(target, source, pixels);
+        return;
+    }
+#endif
+    copyColourClearFourthLoop(target, source, pixels);
 }
 
 } // namespace skin

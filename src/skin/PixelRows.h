@@ -29,6 +29,26 @@ PixelSpan drawOpaqueSpan(std::uint8_t* target, const std::uint8_t* source, std::
 // processor has no 256-bit byte shuffles (tests compare the two).
 PixelSpan drawOpaqueSpanPlain(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels);
 
+// Pixels [left, right) of rows [top, bottom); empty when left >= right.
+struct PixelBox {
+    std::size_t left = 0;
+    std::size_t top = 0;
+    std::size_t right = 0;
+    std::size_t bottom = 0;
+    bool empty() const { return left >= right; }
+};
+
+// drawOpaqueSpan on `rows` rows of `pixels` pixels, each row `targetStride`
+// (`sourceStride`) bytes after the one before: the box from the first to the
+// last row changed and from the leftmost to the rightmost pixel changed in
+// them (empty: nothing changed). Any thread, on buffers it owns.
+PixelBox drawOpaqueRows(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows);
+
+// Whether the processor runs AVX2, which the row loops here use when it
+// does (read once).
+bool processorHasAvx2();
+
 // Copies colour bytes 0..2 of each of `pixels` pixels and writes 0 to byte 3.
 // The rows must not overlap. Any thread, on buffers it owns.
 void copyColourClearFourth(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels);

@@ -147,33 +147,24 @@ void Widget::draw(SkinWindow& window, resources::Pixmap picture, const platform:
         x1 = std::min(x1, pictureLeft + part.right);
         y1 = std::min(y1, pictureTop + part.bottom);
     }
-    if (x1 <= x0)
+    if (x1 <= x0 || y1 <= y0)
         return;
     // Only the part that really changed goes on to the screen: the rows, and
     // in them the columns, from the first to the last changed pixel.
-    int firstChanged = y1;
-    int lastChanged = y0 - 1;
-    int leftChanged = x1;
-    int rightChanged = x0;
-    for (int row = y0; row < y1; ++row) {
-        const std::uint8_t* source = picture
-            + (static_cast<std::size_t>(row - pictureTop) * static_cast<std::size_t>(width)
-                  + static_cast<std::size_t>(x0 - pictureLeft))
-                * platform::bytesPerPixel;
-        std::uint8_t* target = window.skinPixels
-            + (static_cast<std::size_t>(row) * static_cast<std::size_t>(window.width)
-                  + static_cast<std::size_t>(x0))
-                * platform::bytesPerPixel;
-        const PixelSpan changed = drawOpaqueSpan(target, source, static_cast<std::size_t>(x1 - x0));
-        if (!changed.empty()) {
-            firstChanged = std::min(firstChanged, row);
-            lastChanged = row;
-            leftChanged = std::min(leftChanged, x0 + static_cast<int>(changed.first));
-            rightChanged = std::max(rightChanged, x0 + static_cast<int>(changed.end));
-        }
-    }
-    if (lastChanged >= firstChanged)
-        window.markChanged({ leftChanged, firstChanged, rightChanged, lastChanged + 1 });
+    const auto columns = static_cast<std::size_t>(x1 - x0);
+    std::uint8_t* target = window.skinPixels
+        + (static_cast<std::size_t>(y0) * static_cast<std::size_t>(window.width) + static_cast<std::size_t>(x0))
+            * platform::bytesPerPixel;
+    const std::uint8_t* source = picture
+        + (static_cast<std::size_t>(y0 - pictureTop) * static_cast<std::size_t>(width)
+              + static_cast<std::size_t>(x0 - pictureLeft))
+            * platform::bytesPerPixel;
+    const PixelBox changed = drawOpaqueRows(target,
+        static_cast<std::size_t>(window.width) * platform::bytesPerPixel, source,
+        static_cast<std::size_t>(width) * platform::bytesPerPixel, columns, static_cast<std::size_t>(y1 - y0));
+    if (!changed.empty())
+        window.markChanged({ x0 + static_cast<int>(changed.left), y0 + static_cast<int>(changed.top),
+            x0 + static_cast<int>(changed.right), y0 + static_cast<int>(changed.bottom) });
 }
 
 } // namespace skin

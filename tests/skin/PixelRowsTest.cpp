@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,6 +102,52 @@ TEST(PixelRows, DrawOpaqueSpanDrawsAsTheRowDoesAndReportsFirstAndLastChange)
             } else {
                 EXPECT_TRUE(span.empty()) << pixels << " pixels, " << form;
             }
+        }
+    }
+}
+
+// drawOpaqueRows draws every row as drawOpaqueRow does, in rows of their own
+// stride, and reports the box around the pixels it changed.
+TEST(PixelRows, DrawOpaqueRowsDrawsEachRowAndReportsTheBoxOfChanges)
+{
+    constexpr std::size_t pixels = 21;
+    constexpr std::size_t rows = 6;
+    constexpr std::size_t targetStride = 40 * 4;
+    constexpr std::size_t sourceStride = pixels * 4;
+    auto picture = patternPixels(pixels * rows, 6);
+    for (std::size_t pixel = 0; pixel < pixels * rows; ++pixel)
+        picture[pixel * 4 + 3] = pixel % 4 == 2 ? 128 : 255;
+    auto shown = patternPixels(40 * rows, 7);
+    for (std::size_t row = 0; row < rows; ++row)
+        skin::drawOpaqueRow(&shown[row * targetStride], &picture[row * sourceStride], pixels);
+    struct Case {
+        // (row, pixel), none where the picture's alpha is 128
+        std::vector<std::pair<std::size_t, std::size_t>> changes;
+        skin::PixelBox box;
+    };
+    const Case cases[] = {
+        { {}, {} },
+        { { { 0, 0 } }, { 0, 0, 1, 1 } },
+        { { { 5, 20 } }, { 20, 5, 21, 6 } },
+        { { { 1, 14 }, { 4, 3 } }, { 3, 1, 15, 5 } },
+        { { { 2, 7 }, { 2, 9 }, { 3, 16 } }, { 7, 2, 17, 4 } },
+    };
+    for (const Case& c : cases) {
+        auto target = shown;
+        for (const auto& [row, pixel] : c.changes)
+            target[row * targetStride + pixel * 4 + 1] ^= 0x40;
+        auto expected = target;
+        for (std::size_t row = 0; row < rows; ++row)
+            skin::drawOpaqueRow(&expected[row * targetStride], &picture[row * sourceStride], pixels);
+        const skin::PixelBox box
+            = skin::drawOpaqueRows(target.data(), targetStride, picture.data(), sourceStride, pixels, rows);
+        EXPECT_EQ(target, expected) << c.changes.size() << " changes";
+        EXPECT_EQ(box.empty(), c.box.empty());
+        if (!c.box.empty()) {
+            EXPECT_EQ(box.left, c.box.left);
+            EXPECT_EQ(box.top, c.box.top);
+            EXPECT_EQ(box.right, c.box.right);
+            EXPECT_EQ(box.bottom, c.box.bottom);
         }
     }
 }
