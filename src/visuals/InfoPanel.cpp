@@ -2,6 +2,7 @@
 #include "visuals/InfoPanel.h"
 
 #include "resources/Pictures.h"
+#include "skin/PixelRows.h"
 #include "skin/Widget.h"
 #include "visuals/BitmapFont.h"
 #include "visuals/HiddenScreen.h"
@@ -309,49 +310,73 @@ int figureFrameIndex(std::int32_t figureOffset)
     return static_cast<int>(std::llabs(1 - step) % figureFrameCount);
 }
 
+namespace {
+    [[gnu::always_inline]] inline void maskFigureAndTitleRows(resources::Pixmap panel, resources::Pixmap background,
+        resources::Pixmap frame, std::int32_t figureOffset, int firstColumn, int endColumn)
+    {
+        // The pass over each row, column x: first the background comes back at x
+        // when x > h + 25 (rows 21 down), then the figure's column x, if opaque,
+        // goes to column x + h when 0 < x + h < the panel's width. Neither reads
+        // the panel, so each pixel ends with whichever write the pass made last:
+        // with h > 0 the background's (it reaches column c after the figure's
+        // write there), otherwise the figure's. Row by row, the two parts run as
+        // separate loops in that order.
+        const std::int64_t h = figureOffset;
+        const auto clampColumn = [](std::int64_t column, std::int64_t end) {
+            return static_cast<int>(std::clamp<std::int64_t>(column, 0, end));
+        };
+        firstColumn = std::clamp(firstColumn, 0, panelWidth);
+        endColumn = std::clamp(endColumn, firstColumn, panelWidth);
+        const int maskFirst = std::max(clampColumn(h + titleMaskLead + 1, panelWidth), firstColumn);
+        const int figureFirst = std::max(clampColumn(1 - h, figureWidth), clampColumn(firstColumn - h, figureWidth));
+        const int figureEnd = std::max(
+            figureFirst, std::min(clampColumn(panelWidth - h, figureWidth), clampColumn(endColumn - h, figureWidth)));
+        for (int y = 0; y < panelHeight; ++y) {
+            const auto maskRow = [&] {
+                if (background != nullptr && y >= titleMaskRow && maskFirst < endColumn)
+                    copyColourRow(pixelAt(panel, panelWidth, maskFirst, y),
+                        pixelAt(background, panelWidth, maskFirst, y),
+                        static_cast<std::size_t>(endColumn - maskFirst));
+            };
+            const auto figureRow = [&] {
+                // Blue-first into red-first without reordering: the figure's red and blue trade places.
+                if (frame != nullptr && figureFirst < figureEnd)
+                    copyColourRowWhereAlpha(pixelAt(panel, panelWidth, static_cast<int>(figureFirst + h), y),
+                        pixelAt(frame, figureWidth, figureFirst, y), static_cast<std::size_t>(figureEnd - figureFirst));
+            };
+            if (h > 0) {
+                figureRow();
+                maskRow();
+            } else {
+                maskRow();
+                figureRow();
+            }
+        }
+    }
+
+#if defined(__x86_64__)
+    // The same rows with the copies vectorised eight pixels wide.
+    __attribute__((target("avx2"))) void maskFigureAndTitleAvx2(resources::Pixmap panel,
+        resources::Pixmap background, resources::Pixmap frame, std::int32_t figureOffset, int firstColumn,
+        int endColumn)
+    {
+        maskFigureAndTitleRows(panel, background, frame, figureOffset, firstColumn, endColumn);
+    }
+#endif
+} // namespace
+
 void maskFigureAndTitle(resources::Pixmap panel, resources::Pixmap background, resources::Pixmap frame,
     std::int32_t figureOffset, int firstColumn, int endColumn)
 {
     if (panel == nullptr)
         return;
-    // The pass over each row, column x: first the background comes back at x
-    // when x > h + 25 (rows 21 down), then the figure's column x, if opaque,
-    // goes to column x + h when 0 < x + h < the panel's width. Neither reads
-    // the panel, so each pixel ends with whichever write the pass made last:
-    // with h > 0 the background's (it reaches column c after the figure's
-    // write there), otherwise the figure's. Row by row, the two parts run as
-    // separate loops in that order.
-    const std::int64_t h = figureOffset;
-    const auto clampColumn = [](std::int64_t column, std::int64_t end) {
-        return static_cast<int>(std::clamp<std::int64_t>(column, 0, end));
-    };
-    firstColumn = std::clamp(firstColumn, 0, panelWidth);
-    endColumn = std::clamp(endColumn, firstColumn, panelWidth);
-    const int maskFirst = std::max(clampColumn(h + titleMaskLead + 1, panelWidth), firstColumn);
-    const int figureFirst = std::max(clampColumn(1 - h, figureWidth), clampColumn(firstColumn - h, figureWidth));
-    const int figureEnd = std::max(
-        figureFirst, std::min(clampColumn(panelWidth - h, figureWidth), clampColumn(endColumn - h, figureWidth)));
-    for (int y = 0; y < panelHeight; ++y) {
-        const auto maskRow = [&] {
-            if (background != nullptr && y >= titleMaskRow && maskFirst < endColumn)
-                copyColourRow(pixelAt(panel, panelWidth, maskFirst, y),
-                    pixelAt(background, panelWidth, maskFirst, y),
-                    static_cast<std::size_t>(endColumn - maskFirst));
-        };
-        const auto figureRow = [&] {
-            // Blue-first into red-first without reordering: the figure's red and blue trade places.
-            if (frame != nullptr && figureFirst < figureEnd)
-                copyColourRowWhereAlpha(pixelAt(panel, panelWidth, static_cast<int>(figureFirst + h), y),
-                    pixelAt(frame, figureWidth, figureFirst, y), static_cast<std::size_t>(figureEnd - figureFirst));
-        };
-        if (h > 0) {
-            figureRow();
-            maskRow();
-        } else {
-            maskRow();
-            figureRow();
-        }
+#if defined(__x86_64__)
+    if (skin::processorHasAvx2()) {
+        maskFigureAndTitleAvx2(panel, background, frame, figureOffset, firstColumn, endColumn);
+        return;
     }
+#endif
+    maskFigureAndTitleRows(panel, background, frame, figureOffset, firstColumn, endColumn);
 }
 
 void drawScrollStrip(Visuals& visuals)
