@@ -5,7 +5,7 @@
 #include "visuals/InfoPanel.h"
 #include "visuals/PixelAccess.h"
 
-#include <algorithm>
+#include <bit>
 
 namespace visuals {
 
@@ -22,21 +22,27 @@ namespace {
 
     constexpr int noisePixels = panelWidth * panelHeight;
     constexpr int valuesPerStep = 8;
+    constexpr int noiseSteps = (noisePixels + valuesPerStep - 1) / valuesPerStep;
+
+    // An opaque grey pixel, as a word in memory order, of the low 7 bits of `value`.
+    inline std::uint32_t greyPixel(std::uint8_t value)
+    {
+        const std::uint32_t grey = value & noiseMask;
+        if constexpr (std::endian::native == std::endian::little)
+            return grey | grey << 8 | grey << 16 | std::uint32_t { opaqueAlpha } << 24;
+        else
+            return grey << 24 | grey << 16 | grey << 8 | opaqueAlpha;
+    }
 
     // Every panel pixel, row by row, becomes an opaque grey; pixel i takes
-    // byte i mod 8 of the generator's step i / 8.
+    // byte i mod 8 of the generator's step i / 8. The generator's bytes come
+    // first, then one whole-pixel store each, a loop the compiler vectorises.
     void drawNoise(resources::Pixmap panel, NoiseGenerator& noise)
     {
-        std::uint8_t* pixel = panel;
-        for (int first = 0; first < noisePixels; first += valuesPerStep) {
-            std::uint64_t values = noise.next();
-            const int count = std::min(valuesPerStep, noisePixels - first);
-            for (int k = 0; k < count; ++k, values >>= 8, pixel += bytesPerPixel) {
-                const auto grey = static_cast<std::uint8_t>(values & noiseMask);
-                pixel[0] = pixel[1] = pixel[2] = grey;
-                pixel[alphaByte] = opaqueAlpha;
-            }
-        }
+        std::uint8_t values[noiseSteps * valuesPerStep];
+        noise.fill(values, noiseSteps);
+        for (int pixel = 0; pixel < noisePixels; ++pixel)
+            platform::storePixel(panel + static_cast<std::size_t>(pixel) * bytesPerPixel, greyPixel(values[pixel]));
     }
 
 } // namespace

@@ -476,12 +476,13 @@ void updateInfoPanel(void* argument, std::uint32_t)
         }
     }
     markRewritten(panel.backPanel);
-    refreshBackPanel(panel);
     if (hidden) {
+        // No refresh from the background: the noise covers every pixel.
         panel.panelDrawn.reset();
         startHiddenTuneUnlessPlaying(visuals.hooks);
         drawHiddenScreen(visuals);
     } else if (panel.backPanelPixmap != nullptr) {
+        refreshBackPanel(panel);
         drawNames(visuals);
         keepNamesLayer(panel);
         maskFigureAndTitle(panel.backPanelPixmap, panel.backPicture, frame, panel.figureOffset);

@@ -1,7 +1,10 @@
 // NoiseGenerator: the hidden screen's source of grey noise and text colours.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace visuals {
 
@@ -25,6 +28,18 @@ public:
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
         return z ^ (z >> 31);
+    }
+
+    // The bytes of the next `steps` steps, each step's lowest byte first:
+    // 8 × steps values, as next() would give them, stored whole.
+    void fill(std::uint8_t* bytes, std::size_t steps)
+    {
+        for (std::size_t step = 0; step < steps; ++step) {
+            std::uint64_t values = next();
+            if constexpr (std::endian::native == std::endian::big)
+                values = __builtin_bswap64(values);
+            std::memcpy(bytes + step * sizeof values, &values, sizeof values);
+        }
     }
 
 private:
