@@ -5,13 +5,10 @@
 #include "visuals/InfoPanel.h"
 #include "visuals/PixelAccess.h"
 
-#include <bit>
-
 namespace visuals {
 
 namespace {
 
-    constexpr int noiseMask = 127; // grey levels 0..127
     constexpr int colourMask = 0xFF;
 
     struct MovingText {
@@ -19,31 +16,6 @@ namespace {
         int x;
         int y;
     };
-
-    constexpr int noisePixels = panelWidth * panelHeight;
-    constexpr int valuesPerStep = 8;
-    constexpr int noiseSteps = (noisePixels + valuesPerStep - 1) / valuesPerStep;
-
-    // An opaque grey pixel, as a word in memory order, of the low 7 bits of `value`.
-    inline std::uint32_t greyPixel(std::uint8_t value)
-    {
-        const std::uint32_t grey = value & noiseMask;
-        if constexpr (std::endian::native == std::endian::little)
-            return grey | grey << 8 | grey << 16 | std::uint32_t { opaqueAlpha } << 24;
-        else
-            return grey << 24 | grey << 16 | grey << 8 | opaqueAlpha;
-    }
-
-    // Every panel pixel, row by row, becomes an opaque grey; pixel i takes
-    // byte i mod 8 of the generator's step i / 8. The generator's bytes come
-    // first, then one whole-pixel store each, a loop the compiler vectorises.
-    void drawNoise(resources::Pixmap panel, NoiseGenerator& noise)
-    {
-        std::uint8_t values[noiseSteps * valuesPerStep];
-        noise.fill(values, noiseSteps);
-        for (int pixel = 0; pixel < noisePixels; ++pixel)
-            platform::storePixel(panel + static_cast<std::size_t>(pixel) * bytesPerPixel, greyPixel(values[pixel]));
-    }
 
 } // namespace
 
@@ -62,7 +34,8 @@ void drawHiddenScreen(Visuals& visuals)
     resources::Pixmap panel = visuals.panel.backPanelPixmap;
     if (panel == nullptr)
         return;
-    drawNoise(panel, visuals.noise);
+    // Every pixel, row by row, becomes an opaque grey from the generator.
+    visuals.noise.drawGreys(panel, static_cast<std::size_t>(panelWidth) * panelHeight);
     // The three texts swing across the panel at different speeds with the figure.
     const int h = visuals.panel.figureOffset;
     const MovingText texts[] = {

@@ -1,10 +1,8 @@
 // NoiseGenerator: the hidden screen's source of grey noise and text colours.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace visuals {
 
@@ -14,6 +12,10 @@ namespace visuals {
 class NoiseGenerator {
 public:
     static constexpr std::uint64_t defaultSeed = 0x6D75736963646973u;
+    // The step's increment of the state and the two multipliers of its mix.
+    static constexpr std::uint64_t increment = 0x9E3779B97F4A7C15u;
+    static constexpr std::uint64_t firstMultiplier = 0xBF58476D1CE4E5B9u;
+    static constexpr std::uint64_t secondMultiplier = 0x94D049BB133111EBu;
 
     explicit NoiseGenerator(std::uint64_t seed = defaultSeed)
         : state_(seed)
@@ -23,24 +25,20 @@ public:
     // The next 64 bits; their eight bytes, lowest first, are eight values.
     std::uint64_t next()
     {
-        state_ += 0x9E3779B97F4A7C15u;
+        state_ += increment;
         std::uint64_t z = state_;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        z = (z ^ (z >> 30)) * firstMultiplier;
+        z = (z ^ (z >> 27)) * secondMultiplier;
         return z ^ (z >> 31);
     }
 
-    // The bytes of the next `steps` steps, each step's lowest byte first:
-    // 8 × steps values, as next() would give them, stored whole.
-    void fill(std::uint8_t* bytes, std::size_t steps)
-    {
-        for (std::size_t step = 0; step < steps; ++step) {
-            std::uint64_t values = next();
-            if constexpr (std::endian::native == std::endian::big)
-                values = __builtin_bswap64(values);
-            std::memcpy(bytes + step * sizeof values, &values, sizeof values);
-        }
-    }
+    // Fills `count` pixels (4 bytes each, any alignment) with opaque greys
+    // 0 to 127: pixel i takes the low 7 bits of value i mod 8 of the step
+    // i / 8 from here, as next() gives them; a last step's unused values are
+    // dropped. With AVX2 where the processor has it.
+    void drawGreys(std::uint8_t* pixels, std::size_t count);
+    // The same in plain code (tests compare the two).
+    void drawGreysPlain(std::uint8_t* pixels, std::size_t count);
 
 private:
     std::uint64_t state_;

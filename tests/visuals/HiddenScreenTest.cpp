@@ -121,6 +121,24 @@ namespace {
         }
     }
 
+    // The four-steps-at-a-time form (where the processor runs it) against
+    // the plain one: the same pixels, and the generator left at the same step.
+    TEST(HiddenScreen, NoiseDrawsTheSameGreysEitherWay)
+    {
+        for (const std::size_t count : { 0, 1, 7, 8, 9, 31, 32, 33, 64, 100, 7020 }) {
+            // A guard pixel after the last one must stay as it is.
+            std::vector<std::uint8_t> fast((count + 1) * 4, 0xA5);
+            std::vector<std::uint8_t> plain = fast;
+            NoiseGenerator fastNoise(seed);
+            NoiseGenerator plainNoise(seed);
+            fastNoise.drawGreys(fast.data(), count);
+            plainNoise.drawGreysPlain(plain.data(), count);
+            EXPECT_EQ(fast, plain) << count << " pixels";
+            EXPECT_EQ(fastNoise.next(), plainNoise.next()) << count << " pixels";
+            EXPECT_EQ(fast[count * 4], 0xA5) << count << " pixels";
+        }
+    }
+
     TEST(HiddenScreen, NoiseCoversEveryGreyAndChangesEveryFrame)
     {
         PanelRig rig;
