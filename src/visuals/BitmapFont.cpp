@@ -5,6 +5,7 @@
 #include "visuals/PixelAccess.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -47,6 +48,15 @@ int BitmapFont::buildFont()
             }
         }
     }
+    inkRows_.assign(static_cast<std::size_t>(glyphCount * stripRows), 0);
+    for (int glyph = 0; glyph < glyphCount; ++glyph) {
+        for (int j = 0; j < stripRows; ++j) {
+            std::uint8_t& ink = inkRows_[static_cast<std::size_t>(glyph * stripRows + j)];
+            for (int i = 0; i < glyphWidth; ++i)
+                if (strip_[static_cast<std::size_t>(j * stripColumns + glyphWidth * glyph + i)] != 0)
+                    ink = static_cast<std::uint8_t>(ink | 1u << i);
+        }
+    }
     return 1;
 }
 
@@ -82,8 +92,9 @@ void BitmapFont::drawClipped(float opacity, int red, int green, int blue, int x,
     const int glyph = static_cast<signed char>(code);
     if (glyph < 0)
         return;
-    const std::uint8_t pixel[bytesPerPixel] = { static_cast<std::uint8_t>(red),
+    const std::uint8_t colour[bytesPerPixel] = { static_cast<std::uint8_t>(red),
         static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue), alphaOf(opacity) };
+    const std::uint32_t pixel = platform::loadPixel(colour);
     // The part of the 7 × 14 box that lies inside the target.
     const std::int64_t left = x;
     const std::int64_t top = y;
@@ -93,15 +104,18 @@ void BitmapFont::drawClipped(float opacity, int red, int green, int blue, int x,
     const int endColumn = static_cast<int>(std::clamp<std::int64_t>(endAllowed - left, 0, glyphWidth));
     const int firstRow = static_cast<int>(std::clamp<std::int64_t>(-top, 0, glyphHeight));
     const int endRow = static_cast<int>(std::clamp<std::int64_t>(height - top, 0, glyphHeight));
+    if (firstColumn >= endColumn)
+        return;
+    // The columns of the box, as bits of a glyph row.
+    const unsigned columnBits = (1u << endColumn) - (1u << firstColumn);
+    const std::uint8_t* inkRows = &inkRows_[static_cast<std::size_t>(glyph * stripRows)];
     for (int j = firstRow; j < endRow; ++j) {
-        const std::uint8_t* glyphRow
-            = &strip_[static_cast<std::size_t>(j * stripColumns + glyphWidth * glyph)];
-        // Inside the clipped box both coordinates fit the target.
-        const int targetY = static_cast<int>(top + j);
-        for (int i = firstColumn; i < endColumn; ++i) {
-            if (glyphRow[i] != 0)
-                std::copy(pixel, pixel + bytesPerPixel,
-                    pixelAt(pixels, width, static_cast<int>(left + i), targetY));
+        // Inside the clipped box both coordinates fit the target: the
+        // glyph's column i of this row is target pixel rowStart + i.
+        const std::int64_t rowStart = (top + j) * width + left;
+        for (unsigned ink = inkRows[j] & columnBits; ink != 0; ink &= ink - 1) {
+            const auto index = static_cast<std::size_t>(rowStart + std::countr_zero(ink));
+            platform::storePixel(pixels + index * bytesPerPixel, pixel);
         }
     }
 }

@@ -81,6 +81,9 @@ private:
         int width, int height, char ch, CaseMapping mapping, Columns columns) const;
 
     std::vector<std::uint8_t> strip_;
+    // Bit i of glyph g's row j: the strip's column i of that row is ink
+    // (made with the strip), so a drawing visits only the ink.
+    std::vector<std::uint8_t> inkRows_;
 };
 
 } // namespace visuals

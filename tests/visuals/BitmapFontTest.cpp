@@ -198,6 +198,31 @@ namespace {
         }
     }
 
+    // Every glyph, whole and cut by each edge: its ink pixels that fall inside
+    // take the colour, every other pixel stays as it was.
+    TEST_F(BitmapFontTest, EveryGlyphDrawsExactlyItsInkInsideTheTarget)
+    {
+        constexpr int width = 12, height = 17;
+        constexpr Colour ink = { 9, 8, 7, 255 };
+        const int places[][2] = { { 2, 1 }, { -4, 0 }, { width - 3, 2 }, { 3, -6 }, { 1, height - 5 }, { -6, -13 } };
+        for (int code = 0; code < 128; ++code) {
+            for (const auto& [x, y] : places) {
+                TestCanvas canvas(width, height);
+                font.drawScrollGlyph(1.0f, ink[0], ink[1], ink[2], x, y, canvas.pixels(), width, height,
+                    static_cast<char>(code));
+                for (int row = 0; row < height; ++row) {
+                    for (int column = 0; column < width; ++column) {
+                        const int i = column - x, j = row - y;
+                        const bool inked = i >= 0 && i < 7 && j >= 0 && j < 14 && font.stripAt(code, j, i) != 0;
+                        ASSERT_EQ(canvas.at(column, row), inked ? ink : paper)
+                            << "code " << code << " at " << x << "," << y << ", pixel " << column << "," << row;
+                    }
+                }
+                ASSERT_TRUE(canvas.guardsIntact());
+            }
+        }
+    }
+
     TEST_F(BitmapFontTest, ScrollTextDrawsFromLeftEdgeOneToWidthMinusEight)
     {
         // Cursor -8 in the 215 strip: character j lands at 8 j.
