@@ -286,4 +286,57 @@ void copyColourClearFourth(
     copyColourClearFourthLoop(target, source, pixels);
 }
 
+#if defined(MUSICDISK_AVX2_ROWS)
+namespace {
+    // drawOpaqueSpanAvx2 without the compare for the change: eight pixels
+    // take one shuffle, one compare for the alpha, one blend and a store.
+    __attribute__((target("avx2"))) void drawOpaqueRowsWholeAvx2(std::uint8_t* target, std::size_t targetStride,
+        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+    {
+        const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128,
+            2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
+        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::uint8_t* targetRow = target + row * targetStride;
+            const std::uint8_t* sourceRow = source + row * sourceStride;
+            if (pixels < 8) {
+                drawOpaqueRow(targetRow, sourceRow, pixels);
+                continue;
+            }
+            // The last block ends at the row's last pixel and may overlap
+            // the one before: drawing a pixel again changes nothing.
+            for (std::size_t block = 0; block < pixels; block += 8) {
+                const std::size_t offset = std::min(block, pixels - 8) * bytesPerPixel;
+                auto* to = reinterpret_cast<__m256i*>(targetRow + offset);
+                const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + offset));
+                const __m256i skin = _mm256_loadu_si256(to);
+                const __m256i swapped
+                    = _mm256_or_si256(_mm256_shuffle_epi8(picture, swapRedBlue), _mm256_and_si256(skin, alpha));
+                const __m256i opaque = _mm256_cmpeq_epi32(_mm256_and_si256(picture, alpha), alpha);
+                _mm256_storeu_si256(to, _mm256_blendv_epi8(skin, swapped, opaque));
+            }
+        }
+    }
+} // namespace
+#endif
+
+void drawOpaqueRowsWholePlain(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+{
+    for (std::size_t row = 0; row < rows; ++row)
+        drawOpaqueRow(target + row * targetStride, source + row * sourceStride, pixels);
+}
+
+void drawOpaqueRowsWhole(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+{
+#if defined(MUSICDISK_AVX2_ROWS)
+    if (processorHasAvx2()) {
+        drawOpaqueRowsWholeAvx2(target, targetStride, source, sourceStride, pixels, rows);
+        return;
+    }
+#endif
+    drawOpaqueRowsWholePlain(target, targetStride, source, sourceStride, pixels, rows);
+}
+
 } // namespace skin

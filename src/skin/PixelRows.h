@@ -45,6 +45,15 @@ struct PixelBox {
 PixelBox drawOpaqueRows(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
     std::size_t sourceStride, std::size_t pixels, std::size_t rows);
 
+// drawOpaqueRows without looking for what changed, for a picture that
+// changes nearly everywhere, where the search would cost more than it
+// saves: the same pixels drawn. Any thread, on buffers it owns.
+void drawOpaqueRowsWhole(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows);
+// The same in plain vector code (tests compare the two).
+void drawOpaqueRowsWholePlain(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows);
+
 // Whether the processor runs AVX2, which the row loops here use when it
 // does (read once).
 bool processorHasAvx2();

@@ -49,13 +49,16 @@ int Widget::render(SkinWindow& window, bool force)
         drawnPicture_ = picture;
     } else if (!skinHoldsLastDrawing || pictureRewritten) {
         // Damages this widget's own area too.
-        draw(window, picture, skinHoldsLastDrawing ? rewrittenPart : platform::Rectangle {});
+        const bool everywhere = pictureRewritten && rewrittenEverywhere;
+        draw(window, picture, skinHoldsLastDrawing && !everywhere ? rewrittenPart : platform::Rectangle {},
+            everywhere ? Changes::whole : Changes::search);
         drawnPicture_ = picture;
         drawnX_ = x;
         drawnY_ = y;
     }
     dirty = false;
     pictureRewritten = false;
+    rewrittenEverywhere = false;
     rewrittenPart = {};
     swap = {};
     return changed ? 1 : 0;
@@ -135,7 +138,8 @@ resources::Pixmap Widget::pictureForState() const
     }
 }
 
-void Widget::draw(SkinWindow& window, resources::Pixmap picture, const platform::Rectangle& part) const
+void Widget::draw(
+    SkinWindow& window, resources::Pixmap picture, const platform::Rectangle& part, Changes changes) const
 {
     auto [x0, y0, x1, y1] = skinArea(window);
     // The picture's first column and row sit at (x0, y0) (see skinArea).
@@ -159,9 +163,15 @@ void Widget::draw(SkinWindow& window, resources::Pixmap picture, const platform:
         + (static_cast<std::size_t>(y0 - pictureTop) * static_cast<std::size_t>(width)
               + static_cast<std::size_t>(x0 - pictureLeft))
             * platform::bytesPerPixel;
-    const PixelBox changed = drawOpaqueRows(target,
-        static_cast<std::size_t>(window.width) * platform::bytesPerPixel, source,
-        static_cast<std::size_t>(width) * platform::bytesPerPixel, columns, static_cast<std::size_t>(y1 - y0));
+    const std::size_t targetStride = static_cast<std::size_t>(window.width) * platform::bytesPerPixel;
+    const std::size_t sourceStride = static_cast<std::size_t>(width) * platform::bytesPerPixel;
+    const auto rows = static_cast<std::size_t>(y1 - y0);
+    if (changes == Changes::whole) {
+        drawOpaqueRowsWhole(target, targetStride, source, sourceStride, columns, rows);
+        window.markChanged({ x0, y0, x1, y1 });
+        return;
+    }
+    const PixelBox changed = drawOpaqueRows(target, targetStride, source, sourceStride, columns, rows);
     if (!changed.empty())
         window.markChanged({ x0 + static_cast<int>(changed.left), y0 + static_cast<int>(changed.top),
             x0 + static_cast<int>(changed.right), y0 + static_cast<int>(changed.bottom) });

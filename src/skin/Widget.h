@@ -77,6 +77,10 @@ public:
     // changed; any other draws on every render.
     bool rewritesReported = false;
     bool pictureRewritten = true;
+    // With pictureRewritten and an empty rewrittenPart: nearly every pixel
+    // of the picture changed, so it is drawn whole without the search for
+    // what changed, and its whole area counts as changed. Each render clears it.
+    bool rewrittenEverywhere = false;
     resources::ImageSet images; // red-first pictures, shared, not owned
 
 private:
@@ -113,7 +117,11 @@ private:
     // raises events 2, 3 and 4; returns whether the state changed.
     bool updateState(const SkinWindow& window, std::int32_t oldState);
     // Draws `part` of the picture (picture coordinates; empty: all of it).
-    void draw(SkinWindow& window, resources::Pixmap picture, const platform::Rectangle& part) const;
+    // Only the box of pixels that changed counts as changed, unless
+    // `whole`: then the part is drawn without that search and counts whole.
+    enum class Changes { search, whole };
+    void draw(SkinWindow& window, resources::Pixmap picture, const platform::Rectangle& part,
+        Changes changes = Changes::search) const;
 };
 
 } // namespace skin

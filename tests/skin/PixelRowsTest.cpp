@@ -152,6 +152,37 @@ TEST(PixelRows, DrawOpaqueRowsDrawsEachRowAndReportsTheBoxOfChanges)
     }
 }
 
+// drawOpaqueRowsWhole, in both its forms, leaves every byte as drawOpaqueRow
+// does row by row, over a skin that shows the picture already, in part or
+// not at all; bytes between the rows stay as they were.
+TEST(PixelRows, DrawOpaqueRowsWholeDrawsByteForByteAsTheRowsDo)
+{
+    constexpr std::size_t rows = 3;
+    for (const std::size_t pixels : rowLengths) {
+        const std::size_t targetStride = (pixels + 5) * 4;
+        const std::size_t sourceStride = (pixels + 2) * 4;
+        auto picture = patternPixels((pixels + 2) * rows, 8);
+        const std::uint8_t alphas[] = { 255, 255, 0, 254, 255, 1, 255 };
+        for (std::size_t pixel = 0; pixel < (pixels + 2) * rows; ++pixel)
+            picture[pixel * 4 + 3] = alphas[pixel % 7];
+        auto shownPart = patternPixels((pixels + 5) * rows, 9);
+        for (std::size_t row = 0; row < rows; ++row)
+            if (row != 1) // the middle row shows the picture nowhere
+                skin::drawOpaqueRow(&shownPart[row * targetStride], &picture[row * sourceStride], pixels);
+        for (const auto& skinRows : { patternPixels((pixels + 5) * rows, 10), shownPart }) {
+            auto expected = skinRows;
+            for (std::size_t row = 0; row < rows; ++row)
+                skin::drawOpaqueRow(&expected[row * targetStride], &picture[row * sourceStride], pixels);
+            auto whole = skinRows;
+            skin::drawOpaqueRowsWhole(whole.data(), targetStride, picture.data(), sourceStride, pixels, rows);
+            EXPECT_EQ(whole, expected) << pixels << " pixels";
+            auto plain = skinRows;
+            skin::drawOpaqueRowsWholePlain(plain.data(), targetStride, picture.data(), sourceStride, pixels, rows);
+            EXPECT_EQ(plain, expected) << pixels << " pixels";
+        }
+    }
+}
+
 TEST(PixelRows, CopyColourClearFourthCopiesThreeBytesAndZeroesTheFourth)
 {
     for (const std::size_t pixels : rowLengths) {

@@ -442,6 +442,73 @@ namespace {
         EXPECT_EQ(skin[static_cast<std::size_t>((10 * 64 + 13) * 4 + 2)], 1 ^ 0x55); // red-first into blue-first
     }
 
+    // A picture rewritten all over on every frame (noise), with a transparent
+    // hole; its handler says so, or only that it was rewritten.
+    struct RewrittenEverywhere {
+        std::vector<std::uint8_t> pixels;
+        skin::Widget* widget = nullptr;
+        bool everywhere = false;
+        int frame = 0;
+    };
+
+    void rewriteEverywhere(void* argument, std::uint32_t)
+    {
+        auto* live = static_cast<RewrittenEverywhere*>(argument);
+        ++live->frame;
+        // The third frame changes nothing, the others every colour byte.
+        if (live->frame != 3) {
+            for (std::size_t byte = 0; byte < live->pixels.size(); ++byte)
+                if (byte % 4 != 3)
+                    live->pixels[byte] = static_cast<std::uint8_t>(byte * 7 + static_cast<std::size_t>(live->frame) * 13);
+        }
+        live->widget->dirty = true;
+        live->widget->pictureRewritten = true;
+        live->widget->rewrittenEverywhere = live->everywhere;
+    }
+
+    TEST(SkinWindowChangesTest, APictureRewrittenEverywhereDrawsAsTheSearchDoesAndPresentsItsWholeArea)
+    {
+        struct Run {
+            std::vector<std::uint8_t> skin;
+            std::vector<platform::Region> changed;
+            std::vector<std::uint8_t> shown;
+        };
+        const auto run = [](bool everywhere) {
+            SmallWindow small(64, 48, 200);
+            auto& [width, height, skin, system, window] = small;
+            RewrittenEverywhere live { solidPicture(21, 13, 1, 2, 3, 255) };
+            for (int y = 4; y < 8; ++y)
+                for (int x = 6; x < 12; ++x)
+                    setAlpha(live.pixels, 21, x, y, static_cast<std::uint8_t>(x % 2 == 0 ? 0 : 254));
+            skin::Widget picture(8, 10, 21, 13, { live.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
+            live.widget = &picture;
+            live.everywhere = everywhere;
+            picture.rewritesReported = true;
+            picture.setEventSlot(0, rewriteEverywhere, &live, skin::widgetFrame);
+            window.addWidget(picture);
+            system.script = { { WindowEventType::timer, 0, 0, 0, 0 }, { WindowEventType::timer, 0, 0, 0, 0 },
+                { WindowEventType::timer, 0, 0, 0, 0 } };
+            window.run();
+            EXPECT_EQ(system.lastPresent, shown(skin));
+            return Run { skin, system.changedHistory, system.lastPresent };
+        };
+        const Run searched = run(false);
+        const Run whole = run(true);
+        EXPECT_EQ(whole.skin, searched.skin);
+        EXPECT_EQ(whole.shown, searched.shown);
+        // run's first frame (presented whole), then three timer frames, the
+        // second of which changes nothing: the search finds that, the whole
+        // way presents the picture's area every time.
+        ASSERT_EQ(whole.changed.size(), 4u);
+        ASSERT_EQ(searched.changed.size(), 4u);
+        const platform::Region area { { 8, 10, 29, 23 } };
+        for (std::size_t frame = 1; frame < 4; ++frame)
+            EXPECT_EQ(whole.changed[frame], area) << frame;
+        EXPECT_EQ(searched.changed[1], area);
+        EXPECT_TRUE(searched.changed[2].empty());
+        EXPECT_EQ(searched.changed[3], area);
+    }
+
     TEST(SkinWindowChangesTest, ANewGrabPresentsEverything)
     {
         SmallWindow small(40, 30, 128);
