@@ -477,7 +477,10 @@ void updateInfoPanel(void* argument, std::uint32_t)
     }
     markRewritten(panel.backPanel);
     if (hidden) {
-        // No refresh from the background: the noise covers every pixel.
+        // No refresh from the background: the noise covers every pixel,
+        // and changes nearly every one of them on every frame.
+        if (panel.backPanel != nullptr)
+            panel.backPanel->rewrittenEverywhere = true;
         panel.panelDrawn.reset();
         startHiddenTuneUnlessPlaying(visuals.hooks);
         drawHiddenScreen(visuals);
