@@ -173,6 +173,28 @@ void renderAndConvertPanelChanging(benchmark::State& state)
 }
 BENCHMARK(renderAndConvertPanelChanging)->Unit(benchmark::kMicrosecond);
 
+// The same with the caches emptied before each frame but for the two
+// rewritten pictures (outside the timing), as the program's window thread
+// finds them after 10 ms of other work.
+void renderAndConvertPanelChangingColdCache(benchmark::State& state)
+{
+    MemoryWindowSystem system;
+    Scene scene(system);
+    std::vector<std::uint8_t> evictor(std::size_t { 64 } << 20);
+    std::uint8_t frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t byte = 0; byte < evictor.size(); byte += 64)
+            evictor[byte] = frame;
+        // The frame handlers have just rewritten these pictures.
+        animatePanel(scene, ++frame);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(scene.window->redraw(true));
+    }
+}
+BENCHMARK(renderAndConvertPanelChangingColdCache)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
 void presentWholeToMemory(benchmark::State& state)
 {
     MemoryWindowSystem system;
