@@ -110,10 +110,9 @@ namespace {
         return initial == levelDrivenInitial || initial == levelDrivenInitialLower;
     }
 
-    std::int32_t nextScrollPosition(Visuals& visuals, double scrollClock, bool hidden)
+    std::int32_t nextScrollPosition(Visuals& visuals, const music::TuneEntry* tune, double scrollClock, bool hidden)
     {
         InfoPanel& panel = visuals.panel;
-        const music::TuneEntry* tune = visuals.hooks.currentTune ? visuals.hooks.currentTune() : nullptr;
         if (!hidden && usesLevelDrivenTiming(tune)) {
             const double drift = readClock(visuals.hooks) * driftRate;
             const double push = static_cast<std::int32_t>(visuals.level) * levelShare;
@@ -126,9 +125,8 @@ namespace {
         return position;
     }
 
-    void drawNames(Visuals& visuals)
+    void drawNames(Visuals& visuals, const music::TuneEntry* tune)
     {
-        const music::TuneEntry* tune = visuals.hooks.currentTune ? visuals.hooks.currentTune() : nullptr;
         resources::Pixmap panel = visuals.panel.backPanelPixmap;
         if (tune == nullptr)
             return;
@@ -153,10 +151,10 @@ namespace {
 
     // Compares what the back panel shows with what this frame draws, and
     // remembers the latter as shown. `shownOffset`: the figure's offset before.
-    PanelChange panelChangeFor(Visuals& visuals, resources::Pixmap frame, std::int32_t& shownOffset)
+    PanelChange panelChangeFor(
+        Visuals& visuals, const music::TuneEntry* tune, resources::Pixmap frame, std::int32_t& shownOffset)
     {
         InfoPanel& panel = visuals.panel;
-        const music::TuneEntry* tune = visuals.hooks.currentTune ? visuals.hooks.currentTune() : nullptr;
         const char* composer = tune != nullptr ? tune->composer : nullptr;
         const char* title = tune != nullptr ? tune->title : nullptr;
         if (panel.backPanelPixmap == nullptr) {
@@ -437,8 +435,10 @@ void updateInfoPanel(void* argument, std::uint32_t)
     const double scrollClock = readClock(visuals.hooks) * static_cast<double>(scrollRate);
     const double figureClock = scrollClock * figureRate;
     const bool hidden = isOn(visuals.hooks.hiddenMode);
+    // The current row, read once: nothing this handler calls changes the tune.
+    const music::TuneEntry* tune = visuals.hooks.currentTune ? visuals.hooks.currentTune() : nullptr;
 
-    panel.scrollPosition = nextScrollPosition(visuals, scrollClock, hidden);
+    panel.scrollPosition = nextScrollPosition(visuals, tune, scrollClock, hidden);
     visuals.font.textCursorX = scrollCursorX(panel.scrollPosition, visuals.scrollText.width);
     const StripDrawing strip { visuals.font.textCursorX, visuals.scrollText.text,
         visuals.scrollText.length, panel.stripPixmap };
@@ -467,7 +467,7 @@ void updateInfoPanel(void* argument, std::uint32_t)
     markDirty(panel.backPanel);
     if (!hidden && !panel.redrawEveryFrame) {
         std::int32_t shownOffset = 0;
-        const PanelChange change = panelChangeFor(visuals, frame, shownOffset);
+        const PanelChange change = panelChangeFor(visuals, tune, frame, shownOffset);
         if (change == PanelChange::none)
             return;
         if (change == PanelChange::figure && panel.namesLayer.size() == panelBytes) {
@@ -486,7 +486,7 @@ void updateInfoPanel(void* argument, std::uint32_t)
         drawHiddenScreen(visuals);
     } else if (panel.backPanelPixmap != nullptr) {
         refreshBackPanel(panel);
-        drawNames(visuals);
+        drawNames(visuals, tune);
         keepNamesLayer(panel);
         maskFigureAndTitle(panel.backPanelPixmap, panel.backPicture, frame, panel.figureOffset);
     }
