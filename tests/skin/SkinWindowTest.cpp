@@ -289,6 +289,30 @@ namespace {
         EXPECT_EQ(first.events, "2 1");
     }
 
+    // Raising looks only at codes some slot answers: a slot given another
+    // code or no handler stops answering its old one, and codes that share
+    // their low five bits (7, 39, -25) still fire only their own slots.
+    TEST_F(SkinWindowTest, EventSlotsAnswerOnlyTheirCurrentCodes)
+    {
+        skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+        EventRecorder events;
+        ASSERT_EQ(window.setEventSlot(2, recordEvent<1>, &events, 7), 1);
+        ASSERT_EQ(window.setEventSlot(5, recordEvent<2>, &events, 39), 1);
+        window.raiseEvent(39);
+        window.raiseEvent(-25);
+        EXPECT_EQ(events.events, "2");
+        window.raiseEvent(7);
+        EXPECT_EQ(events.events, "2 1");
+
+        ASSERT_EQ(window.setEventSlot(2, recordEvent<3>, &events, 8), 1);
+        ASSERT_EQ(window.setEventSlot(5, nullptr, &events, 39), 1);
+        window.raiseEvent(7);
+        window.raiseEvent(39);
+        EXPECT_EQ(events.events, "2 1");
+        window.raiseEvent(8);
+        EXPECT_EQ(events.events, "2 1 3");
+    }
+
     TEST_F(SkinWindowTest, GrabGivesUpAfterFiftyFailures)
     {
         skin::SkinWindow window(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
