@@ -15,6 +15,10 @@
 #include <limits>
 #include <string>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace visuals {
 
 namespace {
@@ -309,6 +313,19 @@ int figureFrameIndex(std::int32_t figureOffset)
 }
 
 namespace {
+    // The row copies of the mask in plain code the compiler vectorises.
+    struct PlainRows {
+        static void copyColour(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
+        {
+            copyColourRow(target, source, pixels);
+        }
+        static void copyColourWhereAlpha(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
+        {
+            copyColourRowWhereAlpha(target, source, pixels);
+        }
+    };
+
+    template <class Rows>
     [[gnu::always_inline]] inline void maskFigureAndTitleRows(resources::Pixmap panel, resources::Pixmap background,
         resources::Pixmap frame, std::int32_t figureOffset, int firstColumn, int endColumn)
     {
@@ -332,14 +349,14 @@ namespace {
         for (int y = 0; y < panelHeight; ++y) {
             const auto maskRow = [&] {
                 if (background != nullptr && y >= titleMaskRow && maskFirst < endColumn)
-                    copyColourRow(pixelAt(panel, panelWidth, maskFirst, y),
+                    Rows::copyColour(pixelAt(panel, panelWidth, maskFirst, y),
                         pixelAt(background, panelWidth, maskFirst, y),
                         static_cast<std::size_t>(endColumn - maskFirst));
             };
             const auto figureRow = [&] {
                 // Blue-first into red-first without reordering: the figure's red and blue trade places.
                 if (frame != nullptr && figureFirst < figureEnd)
-                    copyColourRowWhereAlpha(pixelAt(panel, panelWidth, static_cast<int>(figureFirst + h), y),
+                    Rows::copyColourWhereAlpha(pixelAt(panel, panelWidth, static_cast<int>(figureFirst + h), y),
                         pixelAt(frame, figureWidth, figureFirst, y), static_cast<std::size_t>(figureEnd - figureFirst));
             };
             if (h > 0) {
@@ -353,12 +370,54 @@ namespace {
     }
 
 #if defined(__x86_64__)
-    // The same rows with the copies vectorised eight pixels wide.
+    // The same copies eight pixels a step in 256-bit registers. A row's last
+    // step ends at its last pixel and may overlap the one before: both
+    // copies give the same pixels when made twice (target and source never
+    // overlap). Rows of fewer than eight pixels take the plain loops.
+    struct Avx2Rows {
+        __attribute__((target("avx2"))) static void copyColour(
+            std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
+        {
+            if (pixels < 8) {
+                copyColourRow(target, source, pixels);
+                return;
+            }
+            const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaBits));
+            for (std::size_t block = 0; block < pixels; block += 8) {
+                const std::size_t offset = std::min(block, pixels - 8) * bytesPerPixel;
+                auto* to = reinterpret_cast<__m256i*>(target + offset);
+                const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
+                _mm256_storeu_si256(to, _mm256_blendv_epi8(from, _mm256_loadu_si256(to), alpha));
+            }
+        }
+        __attribute__((target("avx2"))) static void copyColourWhereAlpha(
+            std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
+        {
+            if (pixels < 8) {
+                copyColourRowWhereAlpha(target, source, pixels);
+                return;
+            }
+            const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaBits));
+            const __m256i zero = _mm256_setzero_si256();
+            for (std::size_t block = 0; block < pixels; block += 8) {
+                const std::size_t offset = std::min(block, pixels - 8) * bytesPerPixel;
+                auto* to = reinterpret_cast<__m256i*>(target + offset);
+                const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
+                const __m256i old = _mm256_loadu_si256(to);
+                // Lanes whose source alpha is 0 keep the old pixel; the others
+                // take the source's colour and keep the old alpha.
+                const __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(from, alpha), zero);
+                const __m256i keep = _mm256_or_si256(transparent, alpha);
+                _mm256_storeu_si256(to, _mm256_blendv_epi8(from, old, keep));
+            }
+        }
+    };
+
     __attribute__((target("avx2"))) void maskFigureAndTitleAvx2(resources::Pixmap panel,
         resources::Pixmap background, resources::Pixmap frame, std::int32_t figureOffset, int firstColumn,
         int endColumn)
     {
-        maskFigureAndTitleRows(panel, background, frame, figureOffset, firstColumn, endColumn);
+        maskFigureAndTitleRows<Avx2Rows>(panel, background, frame, figureOffset, firstColumn, endColumn);
     }
 #endif
 } // namespace
@@ -374,7 +433,14 @@ void maskFigureAndTitle(resources::Pixmap panel, resources::Pixmap background, r
         return;
     }
 #endif
-    maskFigureAndTitleRows(panel, background, frame, figureOffset, firstColumn, endColumn);
+    maskFigureAndTitleRows<PlainRows>(panel, background, frame, figureOffset, firstColumn, endColumn);
+}
+
+void maskFigureAndTitlePlain(resources::Pixmap panel, resources::Pixmap background, resources::Pixmap frame,
+    std::int32_t figureOffset, int firstColumn, int endColumn)
+{
+    if (panel != nullptr)
+        maskFigureAndTitleRows<PlainRows>(panel, background, frame, figureOffset, firstColumn, endColumn);
 }
 
 void drawScrollStrip(Visuals& visuals)

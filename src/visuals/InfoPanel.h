@@ -52,6 +52,10 @@ int figureFrameIndex(std::int32_t figureOffset);
 // out. Only panel columns firstColumn to endColumn - 1 are written.
 void maskFigureAndTitle(resources::Pixmap panel, resources::Pixmap background, resources::Pixmap frame,
     std::int32_t figureOffset, int firstColumn = 0, int endColumn = panelWidth);
+// The same in plain code, which maskFigureAndTitle uses where the processor
+// has no AVX2 (tests run both).
+void maskFigureAndTitlePlain(resources::Pixmap panel, resources::Pixmap background, resources::Pixmap frame,
+    std::int32_t figureOffset, int firstColumn = 0, int endColumn = panelWidth);
 // Colour bytes of every strip pixel to the strip colour, then the scroll text
 // is drawn at the font's cursor and the edge columns are made transparent.
 void drawScrollStrip(Visuals& visuals);

@@ -301,15 +301,18 @@ namespace {
         };
         const Band bands[] = { { 0, panelWidth }, { 0, 40 }, { 30, 90 }, { 100, panelWidth }, { 70, 71 },
             { -20, 10 }, { 150, 400 }, { 50, 50 } };
+        // The form this processor runs and the plain one.
+        using Mask = void (*)(resources::Pixmap, resources::Pixmap, resources::Pixmap, std::int32_t, int, int);
+        for (const Mask mask : { Mask { maskFigureAndTitle }, Mask { maskFigureAndTitlePlain } })
         for (std::int32_t h = -60; h <= 200; ++h) {
             TestCanvas expected = before;
             maskInOnePass(expected, background, frame, h);
             for (const Band& band : bands) {
                 TestCanvas panel = before;
-                if (band.first == 0 && band.end == panelWidth)
+                if (band.first == 0 && band.end == panelWidth && mask == maskFigureAndTitle)
                     maskFigureAndTitle(panel.pixels(), background.pixels(), frame.pixels(), h);
                 else
-                    maskFigureAndTitle(panel.pixels(), background.pixels(), frame.pixels(), h, band.first, band.end);
+                    mask(panel.pixels(), background.pixels(), frame.pixels(), h, band.first, band.end);
                 int differing = 0;
                 for (int y = 0; y < panelHeight; ++y) {
                     for (int x = 0; x < panelWidth; ++x) {
@@ -317,7 +320,8 @@ namespace {
                         differing += panel.samePixel(inside ? expected : before, x, y) ? 0 : 1;
                     }
                 }
-                ASSERT_EQ(differing, 0) << "offset " << h << ", columns " << band.first << " to " << band.end;
+                ASSERT_EQ(differing, 0) << "offset " << h << ", columns " << band.first << " to " << band.end
+                                        << (mask == maskFigureAndTitle ? "" : ", plain");
                 ASSERT_TRUE(panel.guardsIntact()) << "offset " << h;
             }
         }
