@@ -23,6 +23,11 @@ namespace visuals {
 
 namespace {
 
+    // maskFigureAndTitle over columns first to end - 1 after they are copied
+    // back from `names` (a panel-sized picture) in the same pass.
+    void restoreAndMask(resources::Pixmap panel, const std::uint8_t* names, resources::Pixmap background,
+        resources::Pixmap frame, std::int32_t figureOffset, int first, int end);
+
     // Pixels per millisecond of the scroll; single precision on purpose, the
     // scroll's speed is that of the float constant.
     constexpr float scrollRate = 0.04f;
@@ -228,13 +233,8 @@ namespace {
         const int end = column(static_cast<std::int64_t>(std::max(shownOffset, panel.figureOffset)) + figureWidth);
         if (first >= end)
             return; // the figure was and is off the panel
-        const auto rowBytes = static_cast<std::size_t>(panelWidth) * bytesPerPixel;
-        const auto offset = static_cast<std::size_t>(first) * bytesPerPixel;
-        const auto bytes = static_cast<std::size_t>(end - first) * bytesPerPixel;
-        for (std::size_t row = 0; row < panelHeight; ++row)
-            std::memcpy(panel.backPanelPixmap + row * rowBytes + offset,
-                panel.namesLayer.data() + row * rowBytes + offset, bytes);
-        maskFigureAndTitle(panel.backPanelPixmap, panel.backPicture, frame, panel.figureOffset, first, end);
+        restoreAndMask(panel.backPanelPixmap, panel.namesLayer.data(), panel.backPicture, frame, panel.figureOffset,
+            first, end);
         markRewritten(panel.backPanel, { first, 0, end, panelHeight });
     }
 
@@ -315,6 +315,10 @@ int figureFrameIndex(std::int32_t figureOffset)
 namespace {
     // The row copies of the mask in plain code the compiler vectorises.
     struct PlainRows {
+        static void copyPixels(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
+        {
+            std::memcpy(target, source, pixels * bytesPerPixel);
+        }
         static void copyColour(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
         {
             copyColourRow(target, source, pixels);
@@ -326,8 +330,9 @@ namespace {
     };
 
     template <class Rows>
-    [[gnu::always_inline]] inline void maskFigureAndTitleRows(resources::Pixmap panel, resources::Pixmap background,
-        resources::Pixmap frame, std::int32_t figureOffset, int firstColumn, int endColumn)
+    [[gnu::always_inline]] inline void maskFigureAndTitleRows(resources::Pixmap panel, const std::uint8_t* restore,
+        resources::Pixmap background, resources::Pixmap frame, std::int32_t figureOffset, int firstColumn,
+        int endColumn)
     {
         // The pass over each row, column x: first the background comes back at x
         // when x > h + 25 (rows 21 down), then the figure's column x, if opaque,
@@ -347,6 +352,9 @@ namespace {
         const int figureEnd = std::max(
             figureFirst, std::min(clampColumn(panelWidth - h, figureWidth), clampColumn(endColumn - h, figureWidth)));
         for (int y = 0; y < panelHeight; ++y) {
+            if (restore != nullptr && firstColumn < endColumn)
+                Rows::copyPixels(pixelAt(panel, panelWidth, firstColumn, y),
+                    pixelAt(restore, panelWidth, firstColumn, y), static_cast<std::size_t>(endColumn - firstColumn));
             const auto maskRow = [&] {
                 if (background != nullptr && y >= titleMaskRow && maskFirst < endColumn)
                     Rows::copyColour(pixelAt(panel, panelWidth, maskFirst, y),
@@ -375,6 +383,19 @@ namespace {
     // copies give the same pixels when made twice (target and source never
     // overlap). Rows of fewer than eight pixels take the plain loops.
     struct Avx2Rows {
+        __attribute__((target("avx2"))) static void copyPixels(
+            std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
+        {
+            if (pixels < 8) {
+                std::memcpy(target, source, pixels * bytesPerPixel);
+                return;
+            }
+            for (std::size_t block = 0; block < pixels; block += 8) {
+                const std::size_t offset = std::min(block, pixels - 8) * bytesPerPixel;
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + offset),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset)));
+            }
+        }
         __attribute__((target("avx2"))) static void copyColour(
             std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
         {
@@ -414,33 +435,39 @@ namespace {
     };
 
     __attribute__((target("avx2"))) void maskFigureAndTitleAvx2(resources::Pixmap panel,
-        resources::Pixmap background, resources::Pixmap frame, std::int32_t figureOffset, int firstColumn,
-        int endColumn)
+        const std::uint8_t* restore, resources::Pixmap background, resources::Pixmap frame,
+        std::int32_t figureOffset, int firstColumn, int endColumn)
     {
-        maskFigureAndTitleRows<Avx2Rows>(panel, background, frame, figureOffset, firstColumn, endColumn);
+        maskFigureAndTitleRows<Avx2Rows>(panel, restore, background, frame, figureOffset, firstColumn, endColumn);
     }
 #endif
+
+    void restoreAndMask(resources::Pixmap panel, const std::uint8_t* names, resources::Pixmap background,
+        resources::Pixmap frame, std::int32_t figureOffset, int first, int end)
+    {
+        if (panel == nullptr)
+            return;
+#if defined(__x86_64__)
+        if (skin::processorHasAvx2()) {
+            maskFigureAndTitleAvx2(panel, names, background, frame, figureOffset, first, end);
+            return;
+        }
+#endif
+        maskFigureAndTitleRows<PlainRows>(panel, names, background, frame, figureOffset, first, end);
+    }
 } // namespace
 
 void maskFigureAndTitle(resources::Pixmap panel, resources::Pixmap background, resources::Pixmap frame,
     std::int32_t figureOffset, int firstColumn, int endColumn)
 {
-    if (panel == nullptr)
-        return;
-#if defined(__x86_64__)
-    if (skin::processorHasAvx2()) {
-        maskFigureAndTitleAvx2(panel, background, frame, figureOffset, firstColumn, endColumn);
-        return;
-    }
-#endif
-    maskFigureAndTitleRows<PlainRows>(panel, background, frame, figureOffset, firstColumn, endColumn);
+    restoreAndMask(panel, nullptr, background, frame, figureOffset, firstColumn, endColumn);
 }
 
 void maskFigureAndTitlePlain(resources::Pixmap panel, resources::Pixmap background, resources::Pixmap frame,
     std::int32_t figureOffset, int firstColumn, int endColumn)
 {
     if (panel != nullptr)
-        maskFigureAndTitleRows<PlainRows>(panel, background, frame, figureOffset, firstColumn, endColumn);
+        maskFigureAndTitleRows<PlainRows>(panel, nullptr, background, frame, figureOffset, firstColumn, endColumn);
 }
 
 void drawScrollStrip(Visuals& visuals)
