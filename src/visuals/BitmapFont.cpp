@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace visuals {
 
@@ -153,6 +154,24 @@ int BitmapFont::drawTextf(float opacity, int red, int green, int blue, resources
         va_end(values);
         length = std::clamp(written, 0, formatBufferSize - 1);
     }
+    drawCharacters(opacity, red, green, blue, pixels, width, height, text, length);
+    return 1;
+}
+
+int BitmapFont::drawText(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
+    int height, const char* text)
+{
+    if (opacity == 0.0f)
+        return 0;
+    // As formatted into the buffer: cut where that would cut.
+    const auto length = text != nullptr ? static_cast<int>(strnlen(text, formatBufferSize - 1)) : 0;
+    drawCharacters(opacity, red, green, blue, pixels, width, height, text, length);
+    return 1;
+}
+
+void BitmapFont::drawCharacters(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
+    int height, const char* text, int length)
+{
     // Skip the characters whose left edge, x + 7 i, would lie left of 0.
     std::int64_t x = textCursorX;
     std::int64_t first = 0;
@@ -171,7 +190,6 @@ int BitmapFont::drawTextf(float opacity, int red, int green, int blue, resources
     }
     textCursorX = 0;
     textCursorY = 0;
-    return 1;
 }
 
 int BitmapFont::drawScrollText(float opacity, int red, int green, int blue, resources::Pixmap pixels,

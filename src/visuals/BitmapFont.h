@@ -45,6 +45,11 @@ public:
     // opacity is 0, else 1.
     int drawTextf(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
         int height, const char* format, ...) __attribute__((format(printf, 9, 10)));
+    // drawTextf(opacity, red, green, blue, pixels, width, height, "%s", text)
+    // without the formatting; a null text draws nothing (the cursor still
+    // goes to (0, 0)).
+    int drawText(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width, int height,
+        const char* text);
     // Draws count characters of text at the cursor, character j at
     // textCursorX + 8 (j + 1), skipping line feeds, tabs and characters not
     // fully inside columns 1 to width - 8. Returns 1.
@@ -77,6 +82,9 @@ private:
         int first = 0;
         int end = 0;
     };
+    // The drawing of drawTextf and drawText: `length` characters of text at the cursor.
+    void drawCharacters(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
+        int height, const char* text, int length);
     void drawClipped(float opacity, int red, int green, int blue, int x, int y, resources::Pixmap pixels,
         int width, int height, char ch, CaseMapping mapping, Columns columns) const;
 

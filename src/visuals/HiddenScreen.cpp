@@ -49,7 +49,7 @@ void drawHiddenScreen(Visuals& visuals)
         const auto red = static_cast<int>(visuals.noise.next() & colourMask);
         visuals.font.textCursorX = moving.x;
         visuals.font.textCursorY = moving.y;
-        visuals.font.drawTextf(fullOpacity, red, 0, blue, panel, panelWidth, panelHeight, "%s", moving.text);
+        visuals.font.drawText(fullOpacity, red, 0, blue, panel, panelWidth, panelHeight, moving.text);
     }
 }
 

@@ -140,6 +140,54 @@ namespace {
         EXPECT_EQ(canvas.countPixels(white), inkOf(canvas, "A7C", { 7, 14, 21 }));
     }
 
+    // drawText is drawTextf with "%s" and the text, formatting left out:
+    // the same pixels, cursor and result, also where the buffer cuts a text.
+    TEST_F(BitmapFontTest, DrawTextDrawsAsDrawTextfWithPercentS)
+    {
+        struct Case {
+            std::string text;
+            int cursorX;
+            int cursorY;
+            float opacity;
+            int width;
+        };
+        const std::string longText(BitmapFont::formatBufferSize + 40, 'w');
+        const Case cases[] = {
+            { "HIDDENPART!!", 0, 0, 1.0f, 156 },
+            { "press this window", -116, 10, 1.0f, 156 },
+            { "2EXTRACT %s TUNES!", 60, 28, 0.5f, 156 },
+            { "", 5, 3, 1.0f, 156 },
+            { "NOT DRAWN", 5, 3, 0.0f, 156 },
+            { longText, -7, 0, 1.0f, 7 * (BitmapFont::formatBufferSize + 10) },
+        };
+        for (const Case& c : cases) {
+            TestCanvas formatted(c.width, 20);
+            TestCanvas plain(c.width, 20);
+            font.textCursorX = c.cursorX;
+            font.textCursorY = c.cursorY;
+            const int formattedResult
+                = font.drawTextf(c.opacity, 10, 20, 30, formatted.pixels(), c.width, 20, "%s", c.text.c_str());
+            const int formattedX = font.textCursorX, formattedY = font.textCursorY;
+            font.textCursorX = c.cursorX;
+            font.textCursorY = c.cursorY;
+            EXPECT_EQ(font.drawText(c.opacity, 10, 20, 30, plain.pixels(), c.width, 20, c.text.c_str()), formattedResult)
+                << c.text.substr(0, 20);
+            EXPECT_EQ(font.textCursorX, formattedX) << c.text.substr(0, 20);
+            EXPECT_EQ(font.textCursorY, formattedY) << c.text.substr(0, 20);
+            int differing = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    differing += plain.samePixel(formatted, x, y) ? 0 : 1;
+            EXPECT_EQ(differing, 0) << c.text.substr(0, 20);
+            EXPECT_TRUE(plain.guardsIntact()) << c.text.substr(0, 20);
+        }
+        TestCanvas canvas(20, 20);
+        font.textCursorX = 3;
+        EXPECT_EQ(font.drawText(1.0f, 10, 20, 30, canvas.pixels(), 20, 20, nullptr), 1);
+        EXPECT_EQ(font.textCursorX, 0);
+        EXPECT_EQ(canvas.countPixels(paper), 20 * 20);
+    }
+
     TEST_F(BitmapFontTest, PixelTakesLowColourBytesAndTruncatedOpacity)
     {
         struct Case {
