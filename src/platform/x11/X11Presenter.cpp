@@ -21,7 +21,9 @@ namespace {
     // through the connection when it needs no conversion: a few kilobytes
     // copied into the request cost less than the segment's completion event,
     // which wakes the event loop a moment after every round of segments.
-    constexpr std::size_t smallFrameDivisor = 16;
+    // Larger frames (the hidden screen's panel, 27 KB on every tick) cost
+    // both sides less through a segment than copied through the socket.
+    constexpr std::size_t smallFrameDivisor = 32;
 
     std::size_t pixelCount(const Region& region)
     {
