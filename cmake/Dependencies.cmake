@@ -1,7 +1,7 @@
 # External libraries, all from Debian packages (see scripts/install-deps.sh).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xfixes xrandr)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 x11-xcb xcb xext xfixes xrandr)
 pkg_check_modules(ALSA IMPORTED_TARGET alsa)
 pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)

@@ -10,7 +10,7 @@ set -euo pipefail
 
 build_packages=(
   build-essential cmake ninja-build pkg-config
-  libx11-dev libxext-dev libxfixes-dev libxrandr-dev libasound2-dev libopenmpt-dev zlib1g-dev libpng-dev libsystemd-dev
+  libx11-dev libx11-xcb-dev libxext-dev libxfixes-dev libxrandr-dev libasound2-dev libopenmpt-dev zlib1g-dev libpng-dev libsystemd-dev
 )
 # The headless run: a private X server, its fonts and tools, a tray host.
 headless_packages=(

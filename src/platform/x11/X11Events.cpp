@@ -142,13 +142,14 @@ bool X11WindowSystem::followConfigure(const XEvent& xEvent, WindowEvent& event)
 int X11WindowSystem::queuedEvents()
 {
     // Input hides from Xlib's queue in two places: on the socket (poll says
-    // so) and in the connection's own buffer, which takes in whatever the
-    // server has sent whenever requests are written. Requests reach the
-    // socket only here or in calls that read after writing (XFlush, round
-    // trips), so Xlib needs to read only when poll found the socket readable
-    // or requests went out since its last read: XPending then writes what is
-    // buffered and reads once. Otherwise, after a poll that found nothing,
-    // Xlib's queue holds all there is and nothing is read.
+    // so) and in xcb's buffer, which takes in whatever the server has sent
+    // whenever xcb writes requests. Xlib's requests reach the socket only
+    // here or in calls that read after writing (XFlush, round trips), and the
+    // presenter's own go without xcb (see present), so Xlib needs to read
+    // only when poll found the socket readable or requests went out since its
+    // last read: sendAndRead then writes what is buffered and reads once.
+    // Otherwise, after a poll that found nothing, Xlib's queue holds all
+    // there is and nothing is read.
     if (connectionReadable_ || XNextRequest(display_) != requestAtLastRead_) {
         connectionReadable_ = false;
         return sendAndRead();
@@ -158,9 +159,11 @@ int X11WindowSystem::queuedEvents()
 
 int X11WindowSystem::sendAndRead()
 {
-    const int queued = XPending(display_);
+    // XFlush writes and reads even when events are queued already (XPending
+    // would then do neither).
+    XFlush(display_);
     requestAtLastRead_ = XNextRequest(display_);
-    return queued;
+    return XEventsQueued(display_, QueuedAlready);
 }
 
 bool X11WindowSystem::nextEvent(WindowEvent& event)

@@ -1,15 +1,18 @@
-// X11Presenter: MIT-SHM images with an XPutImage fallback.
+// X11Presenter: MIT-SHM images with a PutImage fallback.
 #include "platform/x11/X11Presenter.h"
 
 #include "platform/x11/FrameConversion.h"
 #include "platform/x11/X11Errors.h"
 #include "platform/x11/X11PixelFormat.h"
 
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/shmproto.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -45,8 +48,13 @@ struct X11Presenter::SharedSegment {
 
 X11Presenter::X11Presenter(Display* display, Transport transport)
     : display_(display)
+    , writer_(display)
     , sharedMemoryAllowed_(transport == Transport::automatic && XShmQueryExtension(display))
 {
+    int firstEvent = 0;
+    int firstError = 0;
+    if (sharedMemoryAllowed_ && !XQueryExtension(display, "MIT-SHM", &sharedMemoryOpcode_, &firstEvent, &firstError))
+        sharedMemoryAllowed_ = false;
 }
 
 X11Presenter::~X11Presenter()
@@ -170,11 +178,16 @@ void X11Presenter::releaseSharedImages()
     segments_.clear();
 }
 
-void X11Presenter::present(
+bool X11Presenter::present(
     Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed)
 {
-    if (width <= 0 || height <= 0 || !formatSupported())
-        return;
+    if (width <= 0 || height <= 0)
+        return true;
+    // Requests Xlib makes from here on (the first frame's set-up) are
+    // written by xcb before the frame's own.
+    const unsigned long firstRequest = XNextRequest(display_);
+    if (!formatSupported())
+        return XNextRequest(display_) == firstRequest;
     if (gc_ == nullptr)
         gc_ = XCreateGC(display_, drawable, 0, nullptr);
     if (drawable != lastDrawable_ || width != lastWidth_ || height != lastHeight_) {
@@ -198,18 +211,20 @@ void X11Presenter::present(
     }
     wholeFrameNeeded_ = false;
     if (changed_.empty())
-        return; // the window already shows this frame
+        return XNextRequest(display_) == firstRequest; // the window already shows this frame
 
     const bool direct = format_.scale == 1 && format_.opacity == nullptr;
     const bool small = pixelCount(changed_.rectangles()) * smallFrameDivisor
         <= static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (shared && !(direct && small)) {
         if (!presentShared(drawable, pixels, changed_.rectangles()))
-            return; // held: the next present sends it, with what changes by then
+            return XNextRequest(display_) == firstRequest; // held: the next present sends it, with what changes by then
     } else {
         presentPlain(drawable, pixels, width, height, changed_.rectangles());
+        writer_.send();
     }
     changed_.clear();
+    return writer_.firstOfLastBatch() == firstRequest && writer_.lastSendAlone();
 }
 
 bool X11Presenter::segmentFree(const SharedSegment& segment) const
@@ -235,70 +250,106 @@ bool X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, 
     // Only the rectangles put from this segment need to be current in it.
     XImage& image = *segment.image;
     for (const Rectangle& rectangle : changed)
-        convert(pixels, lastWidth_, image, rectangle);
+        convert(pixels, lastWidth_, reinterpret_cast<std::uint8_t*>(image.data),
+            static_cast<std::size_t>(image.bytes_per_line), rectangle);
     // Once a round the last put asks for a completion event. Its arrival
     // (read by the event loop, which wakes for it) tells Xlib that every put
     // of the round before it has been read, so each segment is known free
     // before its turn comes again, without a round trip.
     const bool askCompletion = index == 0;
-    for (std::size_t put = 0; put < changed.size(); ++put) {
-        const bool last = put + 1 == changed.size();
-        this->put(drawable, image, changed[put], last && askCompletion ? PutKind::sharedCompletion : PutKind::shared);
-    }
-    segment.lastPut = NextRequest(display_) - 1;
+    for (std::size_t put = 0; put < changed.size(); ++put)
+        addSharedPut(drawable, segment, changed[put], askCompletion && put + 1 == changed.size());
+    segment.lastPut = writer_.send();
     return true;
 }
 
-void X11Presenter::convert(const std::uint8_t* pixels, int width, XImage& image, const Rectangle& rectangle) const
+void X11Presenter::convert(const std::uint8_t* pixels, int width, std::uint8_t* image, std::size_t stride,
+    const Rectangle& rectangle) const
 {
     FrameTarget target;
-    target.data = reinterpret_cast<std::uint8_t*>(image.data);
-    target.stride = static_cast<std::size_t>(image.bytes_per_line);
+    target.data = image;
+    target.stride = stride;
     target.scale = format_.scale;
     target.opacity = format_.opacity;
     convertRectangle(pixels, width, rectangle, target);
 }
 
-void X11Presenter::put(Drawable drawable, XImage& image, const Rectangle& rectangle, PutKind kind)
+void X11Presenter::addSharedPut(
+    Drawable drawable, const SharedSegment& segment, const Rectangle& rectangle, bool completion)
 {
     const int scale = format_.scale;
-    const int x = rectangle.left * scale;
-    const int y = rectangle.top * scale;
-    const auto width = static_cast<unsigned>((rectangle.right - rectangle.left) * scale);
-    const auto height = static_cast<unsigned>((rectangle.bottom - rectangle.top) * scale);
-    if (kind == PutKind::plain)
-        XPutImage(display_, drawable, gc_, &image, x, y, x, y, width, height);
-    else
-        XShmPutImage(display_, drawable, gc_, &image, x, y, x, y, width, height,
-            kind == PutKind::sharedCompletion ? True : False);
+    xShmPutImageReq request {};
+    request.reqType = static_cast<CARD8>(sharedMemoryOpcode_);
+    request.shmReqType = X_ShmPutImage;
+    request.length = sz_xShmPutImageReq / 4;
+    request.drawable = static_cast<CARD32>(drawable);
+    request.gc = static_cast<CARD32>(XGContextFromGC(gc_));
+    request.totalWidth = static_cast<CARD16>(segment.image->width);
+    request.totalHeight = static_cast<CARD16>(segment.image->height);
+    request.srcX = static_cast<CARD16>(rectangle.left * scale);
+    request.srcY = static_cast<CARD16>(rectangle.top * scale);
+    request.srcWidth = static_cast<CARD16>((rectangle.right - rectangle.left) * scale);
+    request.srcHeight = static_cast<CARD16>((rectangle.bottom - rectangle.top) * scale);
+    request.dstX = static_cast<INT16>(request.srcX);
+    request.dstY = static_cast<INT16>(request.srcY);
+    request.depth = static_cast<CARD8>(segment.image->depth);
+    request.format = ZPixmap;
+    request.sendEvent = completion ? xTrue : xFalse;
+    request.shmseg = static_cast<CARD32>(segment.info.shmseg);
+    request.offset = 0; // the image starts the segment
+    std::memcpy(writer_.add(sz_xShmPutImageReq), &request, sz_xShmPutImageReq);
+}
+
+void X11Presenter::addPlainPuts(
+    Drawable drawable, const std::uint8_t* image, std::size_t stride, int x, int y, int width, int height)
+{
+    const auto rowBytes = static_cast<std::size_t>(width) * directBytesPerPixel;
+    // A whole frame can be larger than one request may be.
+    const int bandRows = static_cast<int>(
+        std::max<std::size_t>(1, (writer_.maximumRequestBytes() - sz_xPutImageReq) / rowBytes));
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        const std::size_t bytes = sz_xPutImageReq + rowBytes * static_cast<std::size_t>(rows);
+        xPutImageReq request {};
+        request.reqType = X_PutImage;
+        request.format = ZPixmap;
+        request.length = static_cast<CARD16>(bytes / 4);
+        request.drawable = static_cast<CARD32>(drawable);
+        request.gc = static_cast<CARD32>(XGContextFromGC(gc_));
+        request.width = static_cast<CARD16>(width);
+        request.height = static_cast<CARD16>(rows);
+        request.dstX = static_cast<INT16>(x);
+        request.dstY = static_cast<INT16>(y + top);
+        request.depth = static_cast<CARD8>(depth());
+        std::uint8_t* out = writer_.add(bytes);
+        std::memcpy(out, &request, sz_xPutImageReq);
+        out += sz_xPutImageReq;
+        const std::uint8_t* row = image + static_cast<std::size_t>(y + top) * stride
+            + static_cast<std::size_t>(x) * directBytesPerPixel;
+        for (int line = 0; line < rows; ++line, row += stride, out += rowBytes)
+            std::memcpy(out, row, rowBytes);
+    }
 }
 
 void X11Presenter::presentPlain(
     Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed)
 {
-    // Plain frames go from the caller's pixels without a copy; magnified or
-    // alpha frames are converted into an image of our own first.
+    // Plain frames go from the caller's pixels; magnified or alpha frames
+    // are converted into an image of our own first.
     const bool direct = format_.scale == 1 && format_.opacity == nullptr;
-    const int imageWidth = width * format_.scale;
-    const int imageHeight = height * format_.scale;
-    const auto rowBytes = static_cast<std::size_t>(imageWidth) * directBytesPerPixel;
-    char* data = const_cast<char*>(reinterpret_cast<const char*>(pixels));
+    const int scale = format_.scale;
+    const std::size_t stride = static_cast<std::size_t>(width * scale) * directBytesPerPixel;
+    const std::uint8_t* image = pixels;
     if (!direct) {
-        plainImage_.resize(rowBytes * static_cast<std::size_t>(imageHeight));
-        data = reinterpret_cast<char*>(plainImage_.data());
+        plainImage_.resize(stride * static_cast<std::size_t>(height * scale));
+        image = plainImage_.data();
     }
-    XImage* image = XCreateImage(display_, visual(), static_cast<unsigned>(depth()), ZPixmap, 0, data,
-        static_cast<unsigned>(imageWidth), static_cast<unsigned>(imageHeight), directBitsPerPixel,
-        static_cast<int>(rowBytes));
-    if (image == nullptr)
-        return;
     for (const Rectangle& rectangle : changed) {
         if (!direct)
-            convert(pixels, width, *image, rectangle);
-        put(drawable, *image, rectangle, PutKind::plain);
+            convert(pixels, width, plainImage_.data(), stride, rectangle);
+        addPlainPuts(drawable, image, stride, rectangle.left * scale, rectangle.top * scale,
+            (rectangle.right - rectangle.left) * scale, (rectangle.bottom - rectangle.top) * scale);
     }
-    image->data = nullptr; // the pixels stay the caller's or ours
-    XDestroyImage(image);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ChangedArea.h"
+#include "platform/x11/X11RequestWriter.h"
 
 #include <X11/Xlib.h>
 
@@ -19,11 +20,12 @@ namespace platform {
 // segment may be written again, and a frame whose segment is still being
 // read is held back for the next present instead of waiting. A frame copies
 // into its segment and sends only its changed rectangles; a frame that
-// changes only a small part of a plain window goes with XPutImage instead.
-// Window thread only. The requests stay in Xlib's buffer for the caller to
-// send (the event loop does before it waits); the completion events arrive
-// through the caller's event loop, which must read the connection (they need
-// no handling).
+// changes only a small part of a plain window goes in PutImage requests
+// instead. Window thread only. The image requests are put together here and
+// written at once, straight to the socket (X11RequestWriter): nothing is read
+// from the connection for them. The completion events arrive through the
+// caller's event loop, which must read the connection (they need no
+// handling).
 class X11Presenter {
 public:
     enum class Transport { automatic, plain };
@@ -49,8 +51,11 @@ public:
     // (0, 0), each pixel as scale × scale pixels there. Only the `changed` rectangles are sent, unless the drawable, the
     // size or the transport changed or invalidate was called: then the whole
     // frame. Does nothing when the screen's pixel format is not 32-bit
-    // red/green/blue (reported once).
-    void present(Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed);
+    // red/green/blue (reported once). True when the present made no Xlib
+    // request and its own went out without xcb (which may read while it
+    // writes): then the connection was not read, and what its reader had
+    // seen is all there is.
+    bool present(Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed);
     // The drawable lost its contents (an Expose): the next frame goes whole.
     void invalidate() { wholeFrameNeeded_ = true; }
     // A frame was held back (its segment still being read by the server):
@@ -62,7 +67,8 @@ private:
     bool formatSupported();
     Visual* visual() const;
     int depth() const;
-    void convert(const std::uint8_t* pixels, int width, XImage& image, const Rectangle& rectangle) const;
+    void convert(const std::uint8_t* pixels, int width, std::uint8_t* image, std::size_t stride,
+        const Rectangle& rectangle) const;
     bool prepareSharedImages(int width, int height);
     void releaseSharedImages();
 
@@ -73,10 +79,16 @@ private:
     bool presentShared(Drawable drawable, const std::uint8_t* pixels, const Region& changed);
     void presentPlain(
         Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed);
-    enum class PutKind { plain, shared, sharedCompletion };
-    void put(Drawable drawable, XImage& image, const Rectangle& rectangle, PutKind kind);
+    // PutImage requests for a rectangle (in image pixels) of an image whose
+    // rows are `stride` bytes apart, in bands of rows that each fit a request.
+    void addPlainPuts(Drawable drawable, const std::uint8_t* image, std::size_t stride, int x, int y,
+        int width, int height);
+    void addSharedPut(Drawable drawable, const SharedSegment& segment, const Rectangle& rectangle,
+        bool completion);
 
     Display* display_;
+    X11RequestWriter writer_;
+    int sharedMemoryOpcode_ = 0; // MIT-SHM's major opcode
     Format format_;
     GC gc_ = nullptr;
     bool sharedMemoryAllowed_;
@@ -89,7 +101,7 @@ private:
     int lastWidth_ = 0;
     int lastHeight_ = 0;
     ChangedArea changed_; // this frame's rectangles, clipped, with those of a frame held back
-    std::vector<std::uint8_t> plainImage_; // the converted frame when XPutImage cannot use it as it is
+    std::vector<std::uint8_t> plainImage_; // the converted frame when the caller's pixels cannot go as they are
 };
 
 } // namespace platform

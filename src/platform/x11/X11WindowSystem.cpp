@@ -307,11 +307,16 @@ void X11WindowSystem::present(const std::uint8_t* pixels, int width, int height,
 {
     if (window_ == 0 || presenter_ == nullptr)
         return;
-    presenter_->present(window_, pixels, width, height, changed);
     // The frame goes out now rather than when the loop next waits: handlers
     // later in the same tick may take a while (starting a tune does at
-    // start-up).
-    if (XNextRequest(display_) != requestAtLastRead_)
+    // start-up). The presenter writes its requests itself, with nothing read
+    // after them; when nothing else was written either, what the loop last
+    // read is still all there is. Otherwise Xlib writes and reads once.
+    const bool readAfterLastWrite = XNextRequest(display_) == requestAtLastRead_;
+    const bool sentAlone = presenter_->present(window_, pixels, width, height, changed);
+    if (readAfterLastWrite && sentAlone)
+        requestAtLastRead_ = XNextRequest(display_);
+    else if (XNextRequest(display_) != requestAtLastRead_)
         sendAndRead();
     if (mapOnPresent_)
         show(); // a remade window appears with its first frame

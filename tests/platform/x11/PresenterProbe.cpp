@@ -3,7 +3,12 @@
 // must leave the window showing the whole latest frame; a change nobody
 // reported stays unsent until the window is invalidated. While the server
 // reads nothing of ours (another client grabs it), presenting through shared
-// memory must not wait for it: frames are held back and sent later.
+// memory must not wait for it: frames are held back and sent later. The
+// presenter writes its own requests to the socket: a whole frame larger than
+// one request goes in bands; after more requests than the server's 16-bit
+// numbers count, with no answer in between, Xlib's requests, errors and
+// events still carry the right numbers; a present that made no Xlib request
+// says so.
 // Prints one line per failure and "presenter: all checks passed"; exit 1 on failure.
 #include "platform/x11/X11Presenter.h"
 
@@ -94,6 +99,11 @@ void check(Display* display, Window window, platform::X11Presenter::Transport tr
     presenter.present(window, frame.data(), width, height, {});
     std::snprintf(what, sizeof what, "%s: first frame", name);
     expectShown(display, window, frame, what);
+    paint(frame, { 2, 2, 4, 4 }, 3);
+    if (!presenter.present(window, frame.data(), width, height, { { 2, 2, 4, 4 } })) {
+        std::printf("FAIL %s: a frame after the first made Xlib requests or was written by xcb\n", name);
+        ++failures;
+    }
 
     // More frames than segments, each changing its own rectangle; then one
     // reporting two rectangles.
@@ -162,6 +172,92 @@ void checkNoWaitWhileGrabbed(Display* display, Window window)
     expectShown(display, window, frame, "shared memory: frames held back while the server was grabbed");
 }
 
+// A whole frame larger than the largest request, plain: it goes in bands.
+void checkLargerThanARequest(Display* display)
+{
+    const int bigWidth = 700;
+    const int bigHeight = 400; // 1.1 MB, the largest plain request 256 kB
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, bigWidth, bigHeight, 0, 0, 0);
+    XMapWindow(display, window);
+    platform::X11Presenter presenter(display, platform::X11Presenter::Transport::plain);
+    Frame frame(static_cast<std::size_t>(bigWidth) * bigHeight * 4);
+    for (std::size_t index = 0; index < frame.size(); ++index)
+        frame[index] = static_cast<std::uint8_t>(index * 7 + index / 2801);
+    presenter.present(window, frame.data(), bigWidth, bigHeight, {});
+    XSync(display, False);
+    XImage* image = XGetImage(display, window, 0, 0, bigWidth, bigHeight, AllPlanes, ZPixmap);
+    int wrong = 0;
+    for (int y = 0; image != nullptr && y < bigHeight; ++y) {
+        for (int x = 0; x < bigWidth; ++x) {
+            const std::uint8_t* pixel = &frame[static_cast<std::size_t>((y * bigWidth + x) * 4)];
+            const unsigned long expected = (static_cast<unsigned long>(pixel[2]) << 16) | (pixel[1] << 8) | pixel[0];
+            wrong += (XGetPixel(image, x, y) & 0xFFFFFFul) != expected ? 1 : 0;
+        }
+    }
+    if (image == nullptr || wrong > 0) {
+        std::printf("FAIL plain: a whole frame larger than a request shows %d wrong pixels\n", wrong);
+        ++failures;
+    }
+    if (image != nullptr)
+        XDestroyImage(image);
+    XDestroyWindow(display, window);
+}
+
+unsigned long errorSerial = 0;
+int noteError(Display*, XErrorEvent* error)
+{
+    errorSerial = error->serial;
+    return 0;
+}
+
+void numbersLost(int)
+{
+    const char message[] = "FAIL numbering: Xlib waited for a reply it could not match to its request\n";
+    (void)!write(STDOUT_FILENO, message, sizeof message - 1);
+    _exit(1);
+}
+
+// 80,000 image requests without an answer from the server, then an event and
+// an error whose numbers Xlib must match to the requests that caused them.
+void checkNumbering(Display* display, Window window)
+{
+    platform::X11Presenter presenter(display, platform::X11Presenter::Transport::plain);
+    Frame frame(static_cast<std::size_t>(width) * height * 4);
+    paint(frame, { 0, 0, width, height }, 50);
+    presenter.present(window, frame.data(), width, height, {});
+    XSync(display, False);
+    std::signal(SIGALRM, numbersLost);
+    alarm(60);
+    for (int request = 0; request < 80000; ++request) {
+        const int x = request % width;
+        presenter.present(window, frame.data(), width, height, { { x, 0, x + 1, 1 } });
+    }
+
+    XSelectInput(display, window, ExposureMask | StructureNotifyMask);
+    const unsigned long moveRequest = XNextRequest(display);
+    XMoveWindow(display, window, 3, 4);
+    XErrorHandler previous = XSetErrorHandler(noteError);
+    const unsigned long badRequest = XNextRequest(display);
+    XMapWindow(display, 0x7ffffff0); // no such window
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    alarm(0);
+    if (errorSerial != badRequest) {
+        std::printf("FAIL numbering: an error numbered %lu for request %lu\n", errorSerial, badRequest);
+        ++failures;
+    }
+    XEvent event {};
+    bool configured = false;
+    while (XCheckTypedWindowEvent(display, window, ConfigureNotify, &event))
+        configured = configured || event.xconfigure.serial == moveRequest;
+    if (!configured) {
+        std::printf("FAIL numbering: no configure notice numbered %lu, the move request\n", moveRequest);
+        ++failures;
+    }
+    XSelectInput(display, window, ExposureMask);
+    XMoveWindow(display, window, 0, 0);
+}
+
 } // namespace
 
 int main()
@@ -183,6 +279,8 @@ int main()
     check(display, window, platform::X11Presenter::Transport::automatic, "shared memory");
     check(display, window, platform::X11Presenter::Transport::plain, "plain");
     checkNoWaitWhileGrabbed(display, window);
+    checkLargerThanARequest(display);
+    checkNumbering(display, window);
     XCloseDisplay(display);
     if (failures > 0)
         return 1;
