@@ -1,5 +1,5 @@
 // Checks the presenter on a real X display: frames that send only their
-// changed rectangles, through MIT-SHM segments in turn and through XPutImage,
+// changed rectangles, through MIT-SHM segments in turn and through PutImage requests,
 // must leave the window showing the whole latest frame; a change nobody
 // reported stays unsent until the window is invalidated. While the server
 // reads nothing of ours (another client grabs it), presenting through shared
