@@ -227,10 +227,16 @@ bool X11WindowSystem::waitForInput(int timeoutMilliseconds)
 {
     using Clock = std::chrono::steady_clock;
     // The connection first, then one entry per source (descriptor -1 is
-    // skipped by poll).
+    // skipped by poll). A completion event the presenter asked for would wake
+    // the loop a moment after the frame, for nothing it must handle: while
+    // one is awaited and the timer ends the wait anyway, the connection is
+    // left out and read after the wait. Input that arrives meanwhile is
+    // handled then, before the tick's event.
+    const bool connectionLeftOut
+        = timeoutMilliseconds >= 0 && presenter_ != nullptr && presenter_->awaitsCompletion();
     std::vector<pollfd> descriptors;
     descriptors.reserve(1 + loopSources_.size());
-    descriptors.push_back({ ConnectionNumber(display_), POLLIN, 0 });
+    descriptors.push_back({ connectionLeftOut ? -1 : ConnectionNumber(display_), POLLIN, 0 });
     std::optional<Clock::time_point> earliest;
     const std::vector<LoopSource*> sources = loopSources_;
     std::vector<LoopSource::Wait> waits;
@@ -253,7 +259,7 @@ bool X11WindowSystem::waitForInput(int timeoutMilliseconds)
         connectionReadable_ = true;
         return errno == EINTR;
     }
-    connectionReadable_ = connectionReadable_ || descriptors[0].revents != 0;
+    connectionReadable_ = connectionReadable_ || connectionLeftOut || descriptors[0].revents != 0;
     const Clock::time_point now = Clock::now();
     for (std::size_t index = 0; index < sources.size(); ++index) {
         const bool due

@@ -260,7 +260,14 @@ bool X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, 
     for (std::size_t put = 0; put < changed.size(); ++put)
         addSharedPut(drawable, segment, changed[put], askCompletion && put + 1 == changed.size());
     segment.lastPut = writer_.send();
+    if (askCompletion)
+        completionAsked_ = segment.lastPut;
     return true;
+}
+
+bool X11Presenter::awaitsCompletion() const
+{
+    return completionAsked_ != 0 && LastKnownRequestProcessed(display_) < completionAsked_;
 }
 
 void X11Presenter::convert(const std::uint8_t* pixels, int width, std::uint8_t* image, std::size_t stride,

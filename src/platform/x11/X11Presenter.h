@@ -61,6 +61,9 @@ public:
     // A frame was held back (its segment still being read by the server):
     // the next present sends its rectangles too.
     bool holdsFrame() const { return !changed_.empty(); }
+    // A completion event asked for has not been read yet. It needs no
+    // handling; it only has to be read before its segment's turn comes again.
+    bool awaitsCompletion() const;
     bool usesSharedMemory() const { return !segments_.empty(); }
 
 private:
@@ -96,6 +99,7 @@ private:
     bool formatOk_ = false;
     std::vector<std::unique_ptr<SharedSegment>> segments_;
     std::size_t nextSegment_ = 0;
+    unsigned long completionAsked_ = 0; // the request that asked for the last completion event
     bool wholeFrameNeeded_ = true;
     Drawable lastDrawable_ = 0;
     int lastWidth_ = 0;

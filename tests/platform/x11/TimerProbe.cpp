@@ -7,6 +7,10 @@
 // another client sends during a tick, and that has (most likely) reached the
 // connection before the tick's frame is written, is handled within a tick:
 // the loop reads input that arrived while it wrote, not only what poll finds.
+// With the argument "whole" every tick presents the whole window, through
+// shared memory where the server has it: the completion events the presenter
+// asks for must not add sleeps, and the close request is still handled
+// within a tick.
 // Prints one line per failure and "timer: all checks passed"; exit 1 on failure.
 #include "CloseRequest.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -16,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -35,6 +40,7 @@ struct Ticks {
     long switchesAtStart = 0;
     long switchesAtEnd = 0;
     std::size_t closedAtTick = 0; // ticks seen when the close request was handled
+    bool whole = false; // every tick changes the whole window
 };
 
 long voluntarySwitches()
@@ -50,7 +56,7 @@ void onTick(void* argument, std::uint32_t)
     ticks.times.push_back(Clock::now());
     // A pixel that changes on every tick: each tick presents and writes.
     ticks.window->skinPixels[0] = static_cast<std::uint8_t>(ticks.times.size());
-    ticks.window->markChanged({ 0, 0, 1, 1 });
+    ticks.window->markChanged({ 0, 0, ticks.whole ? size : 1, ticks.whole ? size : 1 });
     if (ticks.times.size() == settlingTicks)
         ticks.switchesAtStart = voluntarySwitches();
     if (ticks.times.size() == settlingTicks + countedTicks) {
@@ -67,12 +73,13 @@ void onClosing(void* argument, std::uint32_t)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     std::vector<std::uint8_t> skinPixels(static_cast<std::size_t>(size) * size * 4, 255);
     platform::X11WindowSystem system;
     skin::SkinWindow window(system, 0, 0, size, size, skinPixels.data(), nullptr);
     Ticks ticks;
+    ticks.whole = argc > 1 && std::string_view(argv[1]) == "whole";
     ticks.system = &system;
     ticks.window = &window;
     ticks.other = XOpenDisplay(nullptr);
@@ -127,8 +134,10 @@ int main()
         ++failures;
     }
     // One sleep a tick; half as many again leaves room for stray events.
+    // With whole frames, waking for the completion events (one every third
+    // tick) would make a third more.
     const long switches = ticks.switchesAtEnd - ticks.switchesAtStart;
-    if (switches > countedTicks * 3 / 2) {
+    if (switches > (ticks.whole ? countedTicks * 11 / 10 : countedTicks * 3 / 2)) {
         std::printf("FAIL: the window thread slept %ld times in %d ticks\n", switches, countedTicks);
         ++failures;
     }
