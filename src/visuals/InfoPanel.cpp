@@ -383,6 +383,14 @@ namespace {
     // copies give the same pixels when made twice (target and source never
     // overlap). Rows of fewer than eight pixels take the plain loops.
     struct Avx2Rows {
+        // Calls step(byte offset) for each eight-pixel step of a row of at
+        // least eight pixels, the last one ending at the row's last pixel.
+        template <typename Step>
+        __attribute__((target("avx2"), always_inline)) static void eightPixelSteps(std::size_t pixels, Step step)
+        {
+            for (std::size_t block = 0; block < pixels; block += 8)
+                step(std::min(block, pixels - 8) * bytesPerPixel);
+        }
         __attribute__((target("avx2"))) static void copyPixels(
             std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
         {
@@ -390,11 +398,10 @@ namespace {
                 std::memcpy(target, source, pixels * bytesPerPixel);
                 return;
             }
-            for (std::size_t block = 0; block < pixels; block += 8) {
-                const std::size_t offset = std::min(block, pixels - 8) * bytesPerPixel;
+            eightPixelSteps(pixels, [&](std::size_t offset) __attribute__((target("avx2"))) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + offset),
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset)));
-            }
+            });
         }
         __attribute__((target("avx2"))) static void copyColour(
             std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
@@ -404,12 +411,11 @@ namespace {
                 return;
             }
             const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaBits));
-            for (std::size_t block = 0; block < pixels; block += 8) {
-                const std::size_t offset = std::min(block, pixels - 8) * bytesPerPixel;
+            eightPixelSteps(pixels, [&](std::size_t offset) __attribute__((target("avx2"))) {
                 auto* to = reinterpret_cast<__m256i*>(target + offset);
                 const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
                 _mm256_storeu_si256(to, _mm256_blendv_epi8(from, _mm256_loadu_si256(to), alpha));
-            }
+            });
         }
         __attribute__((target("avx2"))) static void copyColourWhereAlpha(
             std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
@@ -420,8 +426,7 @@ namespace {
             }
             const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaBits));
             const __m256i zero = _mm256_setzero_si256();
-            for (std::size_t block = 0; block < pixels; block += 8) {
-                const std::size_t offset = std::min(block, pixels - 8) * bytesPerPixel;
+            eightPixelSteps(pixels, [&](std::size_t offset) __attribute__((target("avx2"))) {
                 auto* to = reinterpret_cast<__m256i*>(target + offset);
                 const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
                 const __m256i old = _mm256_loadu_si256(to);
@@ -430,7 +435,7 @@ namespace {
                 const __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(from, alpha), zero);
                 const __m256i keep = _mm256_or_si256(transparent, alpha);
                 _mm256_storeu_si256(to, _mm256_blendv_epi8(from, old, keep));
-            }
+            });
         }
     };
 
