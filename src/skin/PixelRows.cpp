@@ -159,18 +159,27 @@ namespace {
 
 #if defined(MUSICDISK_AVX2_ROWS)
 namespace {
-    // drawOpaqueSpanPlain with 256-bit registers: eight pixels take one
-    // shuffle (red and blue trade places), one compare for the alpha, one
-    // blend and one compare for the change.
+    // drawnOver for eight pixels in 256-bit registers: one shuffle (red and
+    // blue trade places, byte 3 taken from the skin), one compare for the
+    // alpha and one blend.
+    __attribute__((target("avx2"), always_inline)) inline __m256i drawnOverAvx2(__m256i picture, __m256i skin)
+    {
+        // Bytes 2, 1, 0 of each pixel to 0, 1, 2; byte 3 cleared.
+        const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128,
+            2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
+        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m256i swapped = _mm256_or_si256(_mm256_shuffle_epi8(picture, swapRedBlue), _mm256_and_si256(skin, alpha));
+        const __m256i opaque = _mm256_cmpeq_epi32(_mm256_and_si256(picture, alpha), alpha);
+        return _mm256_blendv_epi8(skin, swapped, opaque);
+    }
+
+    // drawOpaqueSpanPlain with 256-bit registers: drawnOverAvx2 and one
+    // compare for the change.
     __attribute__((target("avx2"))) PixelSpan drawOpaqueSpanAvx2(
         std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
     {
         if (pixels < 8)
             return drawOpaqueSpanPlain(target, source, pixels);
-        // Bytes 2, 1, 0 of each pixel to 0, 1, 2; byte 3 cleared (taken from the skin).
-        const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128,
-            2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
-        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
         std::size_t first = pixels;
         std::size_t end = 0;
         // The last block ends at the row's last pixel and may overlap the
@@ -180,9 +189,7 @@ namespace {
             auto* to = reinterpret_cast<__m256i*>(target + pixel * bytesPerPixel);
             const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + pixel * bytesPerPixel));
             const __m256i skin = _mm256_loadu_si256(to);
-            const __m256i swapped = _mm256_or_si256(_mm256_shuffle_epi8(picture, swapRedBlue), _mm256_and_si256(skin, alpha));
-            const __m256i opaque = _mm256_cmpeq_epi32(_mm256_and_si256(picture, alpha), alpha);
-            const __m256i drawn = _mm256_blendv_epi8(skin, swapped, opaque);
+            const __m256i drawn = drawnOverAvx2(picture, skin);
             const auto same = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(drawn, skin))));
             const unsigned changed = ~same & 0xFFu;
             if (changed == 0)
@@ -289,13 +296,10 @@ void copyColourClearFourth(
 #if defined(MUSICDISK_AVX2_ROWS)
 namespace {
     // drawOpaqueSpanAvx2 without the compare for the change: eight pixels
-    // take one shuffle, one compare for the alpha, one blend and a store.
+    // take drawnOverAvx2 and a store.
     __attribute__((target("avx2"))) void drawOpaqueRowsWholeAvx2(std::uint8_t* target, std::size_t targetStride,
         const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows)
     {
-        const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128,
-            2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
-        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
         for (std::size_t row = 0; row < rows; ++row) {
             std::uint8_t* targetRow = target + row * targetStride;
             const std::uint8_t* sourceRow = source + row * sourceStride;
@@ -309,11 +313,7 @@ namespace {
                 const std::size_t offset = std::min(block, pixels - 8) * bytesPerPixel;
                 auto* to = reinterpret_cast<__m256i*>(targetRow + offset);
                 const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + offset));
-                const __m256i skin = _mm256_loadu_si256(to);
-                const __m256i swapped
-                    = _mm256_or_si256(_mm256_shuffle_epi8(picture, swapRedBlue), _mm256_and_si256(skin, alpha));
-                const __m256i opaque = _mm256_cmpeq_epi32(_mm256_and_si256(picture, alpha), alpha);
-                _mm256_storeu_si256(to, _mm256_blendv_epi8(skin, swapped, opaque));
+                _mm256_storeu_si256(to, drawnOverAvx2(picture, _mm256_loadu_si256(to)));
             }
         }
     }
