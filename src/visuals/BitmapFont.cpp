@@ -1,6 +1,7 @@
 // Glyph strip construction and the glyph and text drawing routines.
 #include "visuals/BitmapFont.h"
 
+#include "skin/PixelRows.h"
 #include "visuals/FontImage.h"
 #include "visuals/PixelAccess.h"
 
@@ -11,6 +12,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace visuals {
 
@@ -161,16 +166,111 @@ int BitmapFont::drawTextf(float opacity, int red, int green, int blue, resources
 int BitmapFont::drawText(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
     int height, const char* text)
 {
+    return drawWholeText(opacity, red, green, blue, pixels, width, height, text, RowStores::blended);
+}
+
+int BitmapFont::drawTextPlain(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
+    int height, const char* text)
+{
+    return drawWholeText(opacity, red, green, blue, pixels, width, height, text, RowStores::plain);
+}
+
+int BitmapFont::drawWholeText(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
+    int height, const char* text, RowStores stores)
+{
     if (opacity == 0.0f)
         return 0;
     // As formatted into the buffer: cut where that would cut.
     const auto length = text != nullptr ? static_cast<int>(strnlen(text, formatBufferSize - 1)) : 0;
-    drawCharacters(opacity, red, green, blue, pixels, width, height, text, length);
+    drawCharacters(opacity, red, green, blue, pixels, width, height, text, length, stores);
     return 1;
 }
 
+namespace {
+
+    // The upper-case form of a byte as the C locale's toupper gives it: only
+    // a to z change.
+    inline int upperCaseCode(char ch)
+    {
+        const auto code = static_cast<unsigned char>(ch);
+        return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
+    }
+
+    // The glyphs of one text line, all at the same rows: what each glyph
+    // needs and what is the same for all of them.
+    struct TextLine {
+        resources::Pixmap pixels = nullptr;
+        std::size_t stride = 0; // bytes from one target row to the next
+        std::int64_t width = 0;
+        std::int64_t top = 0; // the target row of the glyphs' first drawn row
+        int firstRow = 0; // the glyphs' rows drawn: [firstRow, endRow)
+        int endRow = 0;
+        std::uint32_t pixel = 0;
+        const std::uint8_t* inkRows = nullptr; // glyph g's row j at g * 14 + j
+    };
+
+    // Draws characters first to length - 1 of text, character i with its left
+    // edge at x + 7 (i - first + 1), while that edge lies left of width - 7:
+    // every glyph drawn lies whole inside the columns. `drawRow` writes the
+    // pixel at the set bits of one glyph row, bit i at the row's pixel i.
+    template <typename DrawRow>
+    [[gnu::always_inline]] inline void drawLineWith(const TextLine& line, const char* text, std::int64_t first,
+        std::int64_t length, std::int64_t x, DrawRow drawRow)
+    {
+        const std::int64_t lastLeftEdge = line.width - glyphWidth - 1;
+        const int firstRow = line.firstRow;
+        const int endRow = line.endRow;
+        const std::size_t stride = line.stride;
+        const std::uint32_t pixel = line.pixel;
+        std::uint8_t* const top = line.pixels + static_cast<std::size_t>(line.top * line.width) * bytesPerPixel;
+        for (std::int64_t i = first; i < length; ++i) {
+            x += BitmapFont::textAdvance;
+            if (x > lastLeftEdge)
+                break;
+            // Codes 128..255 are negative as signed bytes and have no glyph.
+            const int glyph = static_cast<signed char>(upperCaseCode(text[static_cast<std::size_t>(i)]));
+            if (glyph < 0)
+                continue;
+            const std::uint8_t* ink = line.inkRows + glyph * BitmapFont::stripRows;
+            std::uint8_t* row = top + static_cast<std::size_t>(x) * bytesPerPixel;
+            for (int j = firstRow; j < endRow; ++j, row += stride)
+                drawRow(row, ink[j], pixel);
+        }
+    }
+
+    void drawLinePlain(const TextLine& line, const char* text, std::int64_t first, std::int64_t length, std::int64_t x)
+    {
+        drawLineWith(line, text, first, length, x, [](std::uint8_t* row, unsigned ink, std::uint32_t pixel) {
+            for (; ink != 0; ink &= ink - 1)
+                platform::storePixel(row + static_cast<std::size_t>(std::countr_zero(ink)) * bytesPerPixel, pixel);
+        });
+    }
+
+#if defined(__x86_64__)
+#define MUSICDISK_BLENDED_TEXT_ROWS 1
+    // A glyph row as eight pixels read, blended and written back: the row's
+    // ink bit i, shifted into the sign bit of lane i, picks the colour. The
+    // eighth pixel, never ink, is written back as it was; it lies inside the
+    // target's row because a drawn glyph's left edge is left of width - 7.
+    __attribute__((target("avx2"))) void drawLineBlended(
+        const TextLine& line, const char* text, std::int64_t first, std::int64_t length, std::int64_t x)
+    {
+        const __m256 colour = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(line.pixel)));
+        const __m256i bitToSign = _mm256_setr_epi32(31, 30, 29, 28, 27, 26, 25, 24);
+        drawLineWith(line, text, first, length, x, [colour, bitToSign](std::uint8_t* row, unsigned ink, std::uint32_t)
+            __attribute__((target("avx2"))) {
+            auto* pixels = reinterpret_cast<float*>(row);
+            const __m256 choose = _mm256_castsi256_ps(
+                _mm256_sllv_epi32(_mm256_set1_epi32(static_cast<int>(ink)), bitToSign));
+            _mm256_storeu_ps(pixels, _mm256_blendv_ps(_mm256_loadu_ps(pixels), colour, choose));
+        });
+    }
+#endif
+
+} // namespace
+
 void BitmapFont::drawCharacters(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
-    int height, const char* text, int length)
+    int height, const char* text, int length, RowStores stores)
 {
     // Skip the characters whose left edge, x + 7 i, would lie left of 0.
     std::int64_t x = textCursorX;
@@ -179,17 +279,33 @@ void BitmapFont::drawCharacters(float opacity, int red, int green, int blue, res
         first = (textAdvance - 1 - x) / textAdvance;
         x += textAdvance * first;
     }
-    for (std::int64_t i = first; i < length; ++i) {
-        x += textAdvance;
-        // Left edges only grow: once past the right edge nothing more is drawn.
-        if (x >= width)
-            break;
-        textCursorX = static_cast<std::int32_t>(x);
-        drawGlyph(opacity, red, green, blue, textCursorX, textCursorY, pixels, width, height,
-            text[static_cast<std::size_t>(i)]);
-    }
+    // Every glyph of the line has the same rows: drawGlyph's test on y, and
+    // the clipping of the rows, hold for all of them or for none. Columns
+    // need no clipping: a glyph is drawn only when it lies whole inside.
+    const std::int64_t y = textCursorY;
+    const bool rowsPlaced = y < static_cast<std::int64_t>(height) - glyphHeight && y >= -glyphHeight;
     textCursorX = 0;
     textCursorY = 0;
+    if (pixels == nullptr || strip_.empty() || !rowsPlaced || length <= first)
+        return;
+    const std::uint8_t colour[bytesPerPixel] = { static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+        static_cast<std::uint8_t>(blue), alphaOf(opacity) };
+    TextLine line;
+    line.pixels = pixels;
+    line.stride = static_cast<std::size_t>(width) * bytesPerPixel;
+    line.width = width;
+    line.firstRow = static_cast<int>(std::max<std::int64_t>(-y, 0));
+    line.endRow = glyphHeight; // y + 14 < height
+    line.top = y + line.firstRow;
+    line.pixel = platform::loadPixel(colour);
+    line.inkRows = inkRows_.data();
+#if defined(MUSICDISK_BLENDED_TEXT_ROWS)
+    if (stores == RowStores::blended && skin::processorHasAvx2()) {
+        drawLineBlended(line, text, first, length, x);
+        return;
+    }
+#endif
+    drawLinePlain(line, text, first, length, x);
 }
 
 int BitmapFont::drawScrollText(float opacity, int red, int green, int blue, resources::Pixmap pixels,

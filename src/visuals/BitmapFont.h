@@ -50,6 +50,10 @@ public:
     // goes to (0, 0)).
     int drawText(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width, int height,
         const char* text);
+    // drawText that stores the pixels one by one, as it does on processors
+    // without AVX2 (tests compare the two).
+    int drawTextPlain(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width, int height,
+        const char* text);
     // Draws count characters of text at the cursor, character j at
     // textCursorX + 8 (j + 1), skipping line feeds, tabs and characters not
     // fully inside columns 1 to width - 8. Returns 1.
@@ -82,9 +86,16 @@ private:
         int first = 0;
         int end = 0;
     };
-    // The drawing of drawTextf and drawText: `length` characters of text at the cursor.
+    // How a text's glyph rows are written: eight pixels blended at once
+    // where the processor runs AVX2, else one store per ink pixel.
+    enum class RowStores { blended, plain };
+    // The drawing of drawTextf and drawText: `length` characters of text at
+    // the cursor, as drawGlyph draws each.
     void drawCharacters(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
-        int height, const char* text, int length);
+        int height, const char* text, int length, RowStores stores = RowStores::blended);
+    // drawText with the given stores.
+    int drawWholeText(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
+        int height, const char* text, RowStores stores);
     void drawClipped(float opacity, int red, int green, int blue, int x, int y, resources::Pixmap pixels,
         int width, int height, char ch, CaseMapping mapping, Columns columns) const;
 

@@ -188,6 +188,69 @@ namespace {
         EXPECT_EQ(canvas.countPixels(paper), 20 * 20);
     }
 
+    // drawText, with blended row stores and with one store per pixel, draws
+    // what drawGlyph draws for each character at 7 (i + 1) from the cursor,
+    // leaving out those whose 7 i from the cursor lies left of 0: texts cut
+    // by each edge, rows cut at the top, codes without glyphs.
+    TEST_F(BitmapFontTest, DrawTextDrawsAsOneDrawGlyphPerCharacter)
+    {
+        struct Case {
+            std::string text;
+            int cursorX;
+            int cursorY;
+            int width;
+            int height;
+        };
+        const std::string everyByte = [] {
+            std::string bytes;
+            for (int code = 1; code < 256; ++code)
+                bytes += static_cast<char>(code);
+            return bytes;
+        }();
+        const Case cases[] = {
+            { "HIDDENPART!!", 40, 0, 156, 45 },
+            { "PRESS THIS WINDOW", -100, 10, 156, 45 },
+            { "2EXTRACT TUNES!", 131, 28, 156, 45 }, // cut at the right edge
+            { "2EXTRACT TUNES!", -13, 30, 156, 45 }, // the last row that fits
+            { "2EXTRACT TUNES!", -13, 31, 156, 45 }, // one row too low: nothing
+            { "lower case & {|}~", 3, -5, 156, 45 }, // top rows cut
+            { "ABC", 0, -14, 40, 20 }, // all rows above: nothing
+            { "ABC", 0, -15, 40, 20 },
+            { "W", 0, 0, 15, 15 }, // the only place that fits
+            { "W", 0, 0, 14, 20 },
+            { everyByte, -700, 2, 1830, 17 },
+            { "", 5, 3, 30, 20 },
+        };
+        constexpr int red = 0x1C9, green = 7, blue = -2;
+        for (const Case& c : cases) {
+            for (const float opacity : { 1.0f, 0.37f }) {
+                TestCanvas expected(c.width, c.height);
+                for (std::size_t i = 0; i < c.text.size(); ++i)
+                    if (c.cursorX + 7 * static_cast<int>(i) >= 0)
+                        font.drawGlyph(opacity, red, green, blue, c.cursorX + 7 * static_cast<int>(i + 1), c.cursorY,
+                        expected.pixels(), c.width, c.height, c.text[i]);
+                for (const bool blended : { true, false }) {
+                    TestCanvas drawn(c.width, c.height);
+                    font.textCursorX = c.cursorX;
+                    font.textCursorY = c.cursorY;
+                    const int result = blended
+                        ? font.drawText(opacity, red, green, blue, drawn.pixels(), c.width, c.height, c.text.c_str())
+                        : font.drawTextPlain(opacity, red, green, blue, drawn.pixels(), c.width, c.height, c.text.c_str());
+                    const std::string name = c.text.substr(0, 20) + (blended ? " blended" : " plain");
+                    EXPECT_EQ(result, 1) << name;
+                    EXPECT_EQ(font.textCursorX, 0) << name;
+                    EXPECT_EQ(font.textCursorY, 0) << name;
+                    int differing = 0;
+                    for (int y = 0; y < c.height; ++y)
+                        for (int x = 0; x < c.width; ++x)
+                            differing += drawn.samePixel(expected, x, y) ? 0 : 1;
+                    EXPECT_EQ(differing, 0) << name << " at " << c.cursorX << "," << c.cursorY;
+                    EXPECT_TRUE(drawn.guardsIntact()) << name;
+                }
+            }
+        }
+    }
+
     TEST_F(BitmapFontTest, PixelTakesLowColourBytesAndTruncatedOpacity)
     {
         struct Case {
