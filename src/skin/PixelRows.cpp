@@ -25,17 +25,21 @@ namespace {
     // A skin pixel (blue-first, its own fourth byte) after the picture pixel
     // (red-first) is drawn over it: swapped in where the picture's alpha is
     // 255, else unchanged. Both read as 32-bit words in memory order.
+    // The picture pixel's colour, red and blue swapped, with the skin
+    // pixel's fourth byte.
+    inline std::uint32_t swappedOver(std::uint32_t picture, std::uint32_t skin)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            return ((picture >> 16) & 0xFFu) | (picture & 0xFF00u) | ((picture & 0xFFu) << 16) | (skin & 0xFF000000u);
+        else
+            return (((picture >> 8) & 0xFFu) << 24) | (picture & 0xFF0000u) | (((picture >> 24) & 0xFFu) << 8)
+                | (skin & 0xFFu);
+    }
+
     inline std::uint32_t drawnOver(std::uint32_t picture, std::uint32_t skin)
     {
-        if constexpr (std::endian::native == std::endian::little) {
-            const std::uint32_t swapped = ((picture >> 16) & 0xFFu) | (picture & 0xFF00u)
-                | ((picture & 0xFFu) << 16) | (skin & 0xFF000000u);
-            return (picture >> 24) == opaqueAlpha ? swapped : skin;
-        } else {
-            const std::uint32_t swapped = (((picture >> 8) & 0xFFu) << 24) | (picture & 0xFF0000u)
-                | (((picture >> 24) & 0xFFu) << 8) | (skin & 0xFFu);
-            return (picture & 0xFFu) == opaqueAlpha ? swapped : skin;
-        }
+        const std::uint32_t alpha = std::endian::native == std::endian::little ? picture >> 24 : picture & 0xFFu;
+        return alpha == opaqueAlpha ? swappedOver(picture, skin) : skin;
     }
 
     // Four pixels as 32-bit words in memory order, in one vector register.
@@ -327,16 +331,86 @@ void drawOpaqueRowsWholePlain(std::uint8_t* target, std::size_t targetStride, co
         drawOpaqueRow(target + row * targetStride, source + row * sourceStride, pixels);
 }
 
+namespace {
+    [[gnu::always_inline]] inline void copyOpaqueRowsLoop(std::uint8_t* target, std::size_t targetStride,
+        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+    {
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::uint8_t* __restrict to = target + row * targetStride;
+            const std::uint8_t* __restrict from = source + row * sourceStride;
+            for (std::size_t pixel = 0; pixel < pixels; ++pixel)
+                storePixel(to + pixel * bytesPerPixel,
+                    swappedOver(loadPixel(from + pixel * bytesPerPixel), loadPixel(to + pixel * bytesPerPixel)));
+        }
+    }
+
+#if defined(MUSICDISK_AVX2_ROWS)
+    // Eight pixels a step: one shuffle (red and blue trade places) and one
+    // blend that takes the fourth bytes from the skin. A row's last step
+    // ends at its last pixel and may copy a few pixels again.
+    __attribute__((target("avx2"))) void copyOpaqueRowsWholeAvx2(std::uint8_t* target, std::size_t targetStride,
+        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+    {
+        if (pixels < 8) {
+            copyOpaqueRowsLoop(target, targetStride, source, sourceStride, pixels, rows);
+            return;
+        }
+        const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3,
+            6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        const __m256i fourthBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        const std::size_t lastStep = (pixels - 8) * bytesPerPixel;
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::uint8_t* targetRow = target + row * targetStride;
+            const std::uint8_t* sourceRow = source + row * sourceStride;
+            const auto step = [&](std::size_t offset) __attribute__((target("avx2"))) {
+                auto* to = reinterpret_cast<__m256i*>(targetRow + offset);
+                const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + offset));
+                _mm256_storeu_si256(
+                    to, _mm256_blendv_epi8(_mm256_shuffle_epi8(picture, swapRedBlue), _mm256_loadu_si256(to), fourthBytes));
+            };
+            for (std::size_t offset = 0; offset < lastStep; offset += 8 * bytesPerPixel)
+                step(offset);
+            step(lastStep);
+        }
+    }
+#endif
+} // namespace
+
+void copyOpaqueRowsWholePlain(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+{
+    copyOpaqueRowsLoop(target, targetStride, source, sourceStride, pixels, rows);
+}
+
+namespace {
+    // The whole-rows drawings: the AVX2 form where the processor runs it.
+    enum class WholeRows { drawOpaque, copyOpaque };
+    void drawWholeRows(WholeRows kind, std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
+        std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+    {
+        const bool copy = kind == WholeRows::copyOpaque;
+#if defined(MUSICDISK_AVX2_ROWS)
+        if (processorHasAvx2()) {
+            (copy ? copyOpaqueRowsWholeAvx2 : drawOpaqueRowsWholeAvx2)(
+                target, targetStride, source, sourceStride, pixels, rows);
+            return;
+        }
+#endif
+        (copy ? copyOpaqueRowsWholePlain : drawOpaqueRowsWholePlain)(
+            target, targetStride, source, sourceStride, pixels, rows);
+    }
+} // namespace
+
+void copyOpaqueRowsWhole(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+{
+    drawWholeRows(WholeRows::copyOpaque, target, targetStride, source, sourceStride, pixels, rows);
+}
+
 void drawOpaqueRowsWhole(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
     std::size_t sourceStride, std::size_t pixels, std::size_t rows)
 {
-#if defined(MUSICDISK_AVX2_ROWS)
-    if (processorHasAvx2()) {
-        drawOpaqueRowsWholeAvx2(target, targetStride, source, sourceStride, pixels, rows);
-        return;
-    }
-#endif
-    drawOpaqueRowsWholePlain(target, targetStride, source, sourceStride, pixels, rows);
+    drawWholeRows(WholeRows::drawOpaque, target, targetStride, source, sourceStride, pixels, rows);
 }
 
 } // namespace skin

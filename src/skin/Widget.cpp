@@ -50,8 +50,10 @@ int Widget::render(SkinWindow& window, bool force)
     } else if (!skinHoldsLastDrawing || pictureRewritten) {
         // Damages this widget's own area too.
         const bool everywhere = pictureRewritten && rewrittenEverywhere;
-        draw(window, picture, skinHoldsLastDrawing && !everywhere ? rewrittenPart : platform::Rectangle {},
-            everywhere ? Changes::whole : Changes::search);
+        const Changes changes = !everywhere ? Changes::search
+            : opaqueEverywhere                 ? Changes::wholeOpaque
+                                               : Changes::whole;
+        draw(window, picture, skinHoldsLastDrawing && !everywhere ? rewrittenPart : platform::Rectangle {}, changes);
         drawnPicture_ = picture;
         drawnX_ = x;
         drawnY_ = y;
@@ -59,6 +61,7 @@ int Widget::render(SkinWindow& window, bool force)
     dirty = false;
     pictureRewritten = false;
     rewrittenEverywhere = false;
+    opaqueEverywhere = false;
     rewrittenPart = {};
     swap = {};
     return changed ? 1 : 0;
@@ -166,8 +169,11 @@ void Widget::draw(
     const std::size_t targetStride = static_cast<std::size_t>(window.width) * platform::bytesPerPixel;
     const std::size_t sourceStride = static_cast<std::size_t>(width) * platform::bytesPerPixel;
     const auto rows = static_cast<std::size_t>(y1 - y0);
-    if (changes == Changes::whole) {
-        drawOpaqueRowsWhole(target, targetStride, source, sourceStride, columns, rows);
+    if (changes != Changes::search) {
+        if (changes == Changes::wholeOpaque)
+            copyOpaqueRowsWhole(target, targetStride, source, sourceStride, columns, rows);
+        else
+            drawOpaqueRowsWhole(target, targetStride, source, sourceStride, columns, rows);
         window.markChanged({ x0, y0, x1, y1 });
         return;
     }

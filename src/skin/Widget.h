@@ -81,6 +81,10 @@ public:
     // of the picture changed, so it is drawn whole without the search for
     // what changed, and its whole area counts as changed. Each render clears it.
     bool rewrittenEverywhere = false;
+    // With rewrittenEverywhere: the picture's alpha is 255 at every pixel,
+    // so it is copied without the test of each pixel's alpha. Each render
+    // clears it.
+    bool opaqueEverywhere = false;
     resources::ImageSet images; // red-first pictures, shared, not owned
 
 private:
@@ -118,8 +122,9 @@ private:
     bool updateState(const SkinWindow& window, std::int32_t oldState);
     // Draws `part` of the picture (picture coordinates; empty: all of it).
     // Only the box of pixels that changed counts as changed, unless
-    // `whole`: then the part is drawn without that search and counts whole.
-    enum class Changes { search, whole };
+    // `whole`: then the part is drawn without that search and counts whole;
+    // `wholeOpaque` the same for a picture opaque everywhere.
+    enum class Changes { search, whole, wholeOpaque };
     void draw(SkinWindow& window, resources::Pixmap picture, const platform::Rectangle& part,
         Changes changes = Changes::search) const;
 };

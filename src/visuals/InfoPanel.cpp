@@ -576,9 +576,12 @@ void updateInfoPanel(void* argument, std::uint32_t)
     markRewritten(panel.backPanel);
     if (hidden) {
         // No refresh from the background: the noise covers every pixel,
-        // and changes nearly every one of them on every frame.
-        if (panel.backPanel != nullptr)
+        // and changes nearly every one of them on every frame; noise and
+        // texts are opaque.
+        if (panel.backPanel != nullptr) {
             panel.backPanel->rewrittenEverywhere = true;
+            panel.backPanel->opaqueEverywhere = true;
+        }
         panel.panelDrawn.reset();
         startHiddenTuneUnlessPlaying(visuals.hooks);
         drawHiddenScreen(visuals);

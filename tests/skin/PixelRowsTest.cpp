@@ -183,6 +183,32 @@ TEST(PixelRows, DrawOpaqueRowsWholeDrawsByteForByteAsTheRowsDo)
     }
 }
 
+// copyOpaqueRowsWhole, in both its forms, leaves every byte of a picture
+// opaque everywhere as drawOpaqueRow does row by row; bytes between the rows
+// stay as they were.
+TEST(PixelRows, CopyOpaqueRowsWholeDrawsAnOpaquePictureByteForByteAsTheRowsDo)
+{
+    for (const std::size_t rows : { std::size_t { 1 }, std::size_t { 4 } }) {
+        for (const std::size_t pixels : rowLengths) {
+            const std::size_t targetStride = (pixels + 3) * 4;
+            const std::size_t sourceStride = (pixels + 1) * 4;
+            auto picture = patternPixels((pixels + 1) * rows, 5);
+            for (std::size_t pixel = 0; pixel < (pixels + 1) * rows; ++pixel)
+                picture[pixel * 4 + 3] = 255;
+            const auto skinRows = patternPixels((pixels + 3) * rows, 6);
+            auto expected = skinRows;
+            for (std::size_t row = 0; row < rows; ++row)
+                skin::drawOpaqueRow(&expected[row * targetStride], &picture[row * sourceStride], pixels);
+            auto copied = skinRows;
+            skin::copyOpaqueRowsWhole(copied.data(), targetStride, picture.data(), sourceStride, pixels, rows);
+            EXPECT_EQ(copied, expected) << pixels << " pixels, " << rows << " rows";
+            auto plain = skinRows;
+            skin::copyOpaqueRowsWholePlain(plain.data(), targetStride, picture.data(), sourceStride, pixels, rows);
+            EXPECT_EQ(plain, expected) << pixels << " pixels, " << rows << " rows";
+        }
+    }
+}
+
 TEST(PixelRows, CopyColourClearFourthCopiesThreeBytesAndZeroesTheFourth)
 {
     for (const std::size_t pixels : rowLengths) {

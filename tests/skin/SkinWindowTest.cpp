@@ -467,11 +467,13 @@ namespace {
     }
 
     // A picture rewritten all over on every frame (noise), with a transparent
-    // hole; its handler says so, or only that it was rewritten.
+    // hole or opaque everywhere; its handler says so, or only that it was
+    // rewritten.
     struct RewrittenEverywhere {
         std::vector<std::uint8_t> pixels;
         skin::Widget* widget = nullptr;
         bool everywhere = false;
+        bool opaque = false;
         int frame = 0;
     };
 
@@ -488,6 +490,7 @@ namespace {
         live->widget->dirty = true;
         live->widget->pictureRewritten = true;
         live->widget->rewrittenEverywhere = live->everywhere;
+        live->widget->opaqueEverywhere = live->everywhere && live->opaque;
     }
 
     TEST(SkinWindowChangesTest, APictureRewrittenEverywhereDrawsAsTheSearchDoesAndPresentsItsWholeArea)
@@ -497,16 +500,17 @@ namespace {
             std::vector<platform::Region> changed;
             std::vector<std::uint8_t> shown;
         };
-        const auto run = [](bool everywhere) {
+        const auto run = [](bool everywhere, bool opaque) {
             SmallWindow small(64, 48, 200);
             auto& [width, height, skin, system, window] = small;
             RewrittenEverywhere live { solidPicture(21, 13, 1, 2, 3, 255) };
-            for (int y = 4; y < 8; ++y)
+            for (int y = 4; y < 8 && !opaque; ++y)
                 for (int x = 6; x < 12; ++x)
                     setAlpha(live.pixels, 21, x, y, static_cast<std::uint8_t>(x % 2 == 0 ? 0 : 254));
             skin::Widget picture(8, 10, 21, 13, { live.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
             live.widget = &picture;
             live.everywhere = everywhere;
+            live.opaque = opaque;
             picture.rewritesReported = true;
             picture.setEventSlot(0, rewriteEverywhere, &live, skin::widgetFrame);
             window.addWidget(picture);
@@ -516,10 +520,16 @@ namespace {
             EXPECT_EQ(system.lastPresent, shown(skin));
             return Run { skin, system.changedHistory, system.lastPresent };
         };
-        const Run searched = run(false);
-        const Run whole = run(true);
+        const Run searched = run(false, false);
+        const Run whole = run(true, false);
         EXPECT_EQ(whole.skin, searched.skin);
         EXPECT_EQ(whole.shown, searched.shown);
+        // Opaque everywhere, the owner's word lets the alpha test go.
+        const Run opaqueSearched = run(false, true);
+        const Run opaqueWhole = run(true, true);
+        EXPECT_EQ(opaqueWhole.skin, opaqueSearched.skin);
+        EXPECT_EQ(opaqueWhole.shown, opaqueSearched.shown);
+        EXPECT_EQ(opaqueWhole.changed, whole.changed);
         // run's first frame (presented whole), then three timer frames, the
         // second of which changes nothing: the search finds that, the whole
         // way presents the picture's area every time.
