@@ -22,6 +22,9 @@ namespace {
     using platform::opaqueAlpha;
     using platform::storePixel;
 
+    // The colour bytes of a pixel word in memory order, the fourth cleared.
+    constexpr std::uint32_t colourBytes = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+
     // A skin pixel (blue-first, its own fourth byte) after the picture pixel
     // (red-first) is drawn over it: swapped in where the picture's alpha is
     // 255, else unchanged. Both read as 32-bit words in memory order.
@@ -259,10 +262,8 @@ namespace {
     [[gnu::always_inline]] inline void copyColourClearFourthLoop(
         std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
     {
-        constexpr std::uint32_t colourMask
-            = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
         for (std::size_t pixel = 0; pixel < pixels; ++pixel)
-            storePixel(target + pixel * bytesPerPixel, loadPixel(source + pixel * bytesPerPixel) & colourMask);
+            storePixel(target + pixel * bytesPerPixel, loadPixel(source + pixel * bytesPerPixel) & colourBytes);
     }
 
 #if defined(MUSICDISK_AVX2_ROWS)
@@ -333,7 +334,8 @@ void drawOpaqueRowsWholePlain(std::uint8_t* target, std::size_t targetStride, co
 
 namespace {
     [[gnu::always_inline]] inline void copyOpaqueRowsLoop(std::uint8_t* target, std::size_t targetStride,
-        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows,
+        std::uint8_t* converted)
     {
         for (std::size_t row = 0; row < rows; ++row) {
             std::uint8_t* __restrict to = target + row * targetStride;
@@ -341,6 +343,10 @@ namespace {
             for (std::size_t pixel = 0; pixel < pixels; ++pixel)
                 storePixel(to + pixel * bytesPerPixel,
                     swappedOver(loadPixel(from + pixel * bytesPerPixel), loadPixel(to + pixel * bytesPerPixel)));
+            if (converted != nullptr)
+                for (std::size_t pixel = 0; pixel < pixels; ++pixel)
+                    storePixel(converted + row * targetStride + pixel * bytesPerPixel,
+                        loadPixel(to + pixel * bytesPerPixel) & colourBytes);
         }
     }
 
@@ -349,10 +355,11 @@ namespace {
     // blend that takes the fourth bytes from the skin. A row's last step
     // ends at its last pixel and may copy a few pixels again.
     __attribute__((target("avx2"))) void copyOpaqueRowsWholeAvx2(std::uint8_t* target, std::size_t targetStride,
-        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows,
+        std::uint8_t* converted)
     {
         if (pixels < 8) {
-            copyOpaqueRowsLoop(target, targetStride, source, sourceStride, pixels, rows);
+            copyOpaqueRowsLoop(target, targetStride, source, sourceStride, pixels, rows, converted);
             return;
         }
         const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3,
@@ -361,12 +368,16 @@ namespace {
         const std::size_t lastStep = (pixels - 8) * bytesPerPixel;
         for (std::size_t row = 0; row < rows; ++row) {
             std::uint8_t* targetRow = target + row * targetStride;
+            std::uint8_t* convertedRow = converted != nullptr ? converted + row * targetStride : nullptr;
             const std::uint8_t* sourceRow = source + row * sourceStride;
             const auto step = [&](std::size_t offset) __attribute__((target("avx2"))) {
                 auto* to = reinterpret_cast<__m256i*>(targetRow + offset);
                 const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + offset));
-                _mm256_storeu_si256(
-                    to, _mm256_blendv_epi8(_mm256_shuffle_epi8(picture, swapRedBlue), _mm256_loadu_si256(to), fourthBytes));
+                const __m256i swapped = _mm256_shuffle_epi8(picture, swapRedBlue);
+                _mm256_storeu_si256(to, _mm256_blendv_epi8(swapped, _mm256_loadu_si256(to), fourthBytes));
+                if (convertedRow != nullptr)
+                    _mm256_storeu_si256(
+                        reinterpret_cast<__m256i*>(convertedRow + offset), _mm256_andnot_si256(fourthBytes, swapped));
             };
             for (std::size_t offset = 0; offset < lastStep; offset += 8 * bytesPerPixel)
                 step(offset);
@@ -377,40 +388,33 @@ namespace {
 } // namespace
 
 void copyOpaqueRowsWholePlain(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
-    std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows, std::uint8_t* converted)
 {
-    copyOpaqueRowsLoop(target, targetStride, source, sourceStride, pixels, rows);
+    copyOpaqueRowsLoop(target, targetStride, source, sourceStride, pixels, rows, converted);
 }
 
-namespace {
-    // The whole-rows drawings: the AVX2 form where the processor runs it.
-    enum class WholeRows { drawOpaque, copyOpaque };
-    void drawWholeRows(WholeRows kind, std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
-        std::size_t sourceStride, std::size_t pixels, std::size_t rows)
-    {
-        const bool copy = kind == WholeRows::copyOpaque;
-#if defined(MUSICDISK_AVX2_ROWS)
-        if (processorHasAvx2()) {
-            (copy ? copyOpaqueRowsWholeAvx2 : drawOpaqueRowsWholeAvx2)(
-                target, targetStride, source, sourceStride, pixels, rows);
-            return;
-        }
-#endif
-        (copy ? copyOpaqueRowsWholePlain : drawOpaqueRowsWholePlain)(
-            target, targetStride, source, sourceStride, pixels, rows);
-    }
-} // namespace
-
 void copyOpaqueRowsWhole(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
-    std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows, std::uint8_t* converted)
 {
-    drawWholeRows(WholeRows::copyOpaque, target, targetStride, source, sourceStride, pixels, rows);
+#if defined(MUSICDISK_AVX2_ROWS)
+    if (processorHasAvx2()) {
+        copyOpaqueRowsWholeAvx2(target, targetStride, source, sourceStride, pixels, rows, converted);
+        return;
+    }
+#endif
+    copyOpaqueRowsLoop(target, targetStride, source, sourceStride, pixels, rows, converted);
 }
 
 void drawOpaqueRowsWhole(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
     std::size_t sourceStride, std::size_t pixels, std::size_t rows)
 {
-    drawWholeRows(WholeRows::drawOpaque, target, targetStride, source, sourceStride, pixels, rows);
+#if defined(MUSICDISK_AVX2_ROWS)
+    if (processorHasAvx2()) {
+        drawOpaqueRowsWholeAvx2(target, targetStride, source, sourceStride, pixels, rows);
+        return;
+    }
+#endif
+    drawOpaqueRowsWholePlain(target, targetStride, source, sourceStride, pixels, rows);
 }
 
 } // namespace skin

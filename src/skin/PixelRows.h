@@ -57,12 +57,15 @@ void drawOpaqueRowsWholePlain(std::uint8_t* target, std::size_t targetStride, co
 // drawOpaqueRowsWhole for a picture whose alpha is 255 at every pixel:
 // each pixel is copied with red and blue swapped and the target's fourth
 // byte kept, without the test of the alpha. The same bytes as
-// drawOpaqueRowsWhole for such a picture. Any thread, on buffers it owns.
+// drawOpaqueRowsWhole for such a picture. With `converted`, rows laid out
+// as the target's: the same pass also leaves there what
+// copyColourClearFourth would copy from the drawn target. Any thread, on
+// buffers it owns.
 void copyOpaqueRowsWhole(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
-    std::size_t sourceStride, std::size_t pixels, std::size_t rows);
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows, std::uint8_t* converted = nullptr);
 // The same in plain vector code (tests compare the two).
 void copyOpaqueRowsWholePlain(std::uint8_t* target, std::size_t targetStride, const std::uint8_t* source,
-    std::size_t sourceStride, std::size_t pixels, std::size_t rows);
+    std::size_t sourceStride, std::size_t pixels, std::size_t rows, std::uint8_t* converted = nullptr);
 
 // Whether the processor runs AVX2, which the row loops here use when it
 // does (read once).

@@ -78,10 +78,14 @@ int SkinWindow::addWidget(Widget& widget)
 
 int SkinWindow::redraw(bool force)
 {
+    converted_ = {};
     raiseEvent(windowRedrawBegins);
     const int changed = widgets.renderAll(*this, force);
-    if (changed == 0 && !force)
+    if (changed == 0 && !force) {
+        // What was converted stays in the changes and is converted again.
+        converted_ = {};
         return 0; // leftButtonReleased stays set
+    }
     convertSkinToBackBuffer();
     if (windowHandle != platform::noWindow)
         backBuffer.blitTo(system_, changes_.rectangles());
@@ -90,13 +94,20 @@ int SkinWindow::redraw(bool force)
     return 1;
 }
 
+namespace {
+    bool overlap(const platform::Rectangle& a, const platform::Rectangle& b)
+    {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    }
+} // namespace
+
 void SkinWindow::markChanged(const platform::Rectangle& rectangle)
 {
     changes_.add(rectangle);
+    if (overlap(rectangle, converted_))
+        converted_ = {};
     for (WidgetNode* node = widgets.head().next; node != nullptr; node = node->next) {
-        const platform::Rectangle area = node->widget->skinArea(*this);
-        if (area.left < rectangle.right && rectangle.left < area.right && area.top < rectangle.bottom
-            && rectangle.top < area.bottom)
+        if (overlap(node->widget->skinArea(*this), rectangle))
             node->widget->skinDamaged();
     }
 }
@@ -105,13 +116,31 @@ void SkinWindow::convertSkinToBackBuffer()
 {
     // Colour bytes 0..2 are copied, byte 3 becomes 0.
     const auto rowBytes = static_cast<std::size_t>(width) * platform::bytesPerPixel;
-    for (const platform::Rectangle& changed : changes_.rectangles()) {
-        const auto columnByte = static_cast<std::size_t>(changed.left) * platform::bytesPerPixel;
-        const auto pixels = static_cast<std::size_t>(changed.right - changed.left);
-        for (int row = changed.top; row < changed.bottom; ++row) {
+    const auto convert = [&](const platform::Rectangle& part) {
+        if (part.left >= part.right)
+            return;
+        const auto columnByte = static_cast<std::size_t>(part.left) * platform::bytesPerPixel;
+        const auto pixels = static_cast<std::size_t>(part.right - part.left);
+        for (int row = part.top; row < part.bottom; ++row) {
             const std::size_t offset = static_cast<std::size_t>(row) * rowBytes + columnByte;
             copyColourClearFourth(backBuffer.bits + offset, skinPixels + offset, pixels);
         }
+    };
+    const platform::Rectangle done = converted_;
+    converted_ = {};
+    for (const platform::Rectangle& changed : changes_.rectangles()) {
+        if (!overlap(changed, done)) {
+            convert(changed);
+            continue;
+        }
+        // The changed rectangle around the part converted already: the rows
+        // above and below it, and the columns left and right of it.
+        const int top = std::max(changed.top, done.top);
+        const int bottom = std::min(changed.bottom, done.bottom);
+        convert({ changed.left, changed.top, changed.right, top });
+        convert({ changed.left, bottom, changed.right, changed.bottom });
+        convert({ changed.left, top, std::max(changed.left, done.left), bottom });
+        convert({ std::min(changed.right, done.right), top, changed.right, bottom });
     }
 }
 

@@ -106,6 +106,11 @@ public:
     // only changed parts are converted and presented again, and every widget
     // drawn there draws again on its next render.
     void markChanged(const platform::Rectangle& rectangle);
+    // For a widget that converts what it draws into the back buffer itself
+    // (at the skin's byte offsets) in the same pass: `rectangle`, just drawn
+    // and marked changed, is left out of this redraw's conversion unless a
+    // later change in the same redraw touches it.
+    void markConverted(const platform::Rectangle& rectangle) { converted_ = rectangle; }
 
     // The state the widgets and handlers read.
     EventSlots slots;
@@ -144,6 +149,8 @@ private:
     // Skin pixels changed since the last redraw: converted into the back
     // buffer and presented by the next one.
     platform::ChangedArea changes_;
+    // Converted already in this redraw (markConverted); empty: nothing.
+    platform::Rectangle converted_ {};
     platform::WindowSystem& system_;
     TrayMessageHandler trayMessageHandler_ = nullptr;
     void* trayMessageArgument_ = nullptr;

@@ -169,11 +169,16 @@ void Widget::draw(
     const std::size_t targetStride = static_cast<std::size_t>(window.width) * platform::bytesPerPixel;
     const std::size_t sourceStride = static_cast<std::size_t>(width) * platform::bytesPerPixel;
     const auto rows = static_cast<std::size_t>(y1 - y0);
-    if (changes != Changes::search) {
-        if (changes == Changes::wholeOpaque)
-            copyOpaqueRowsWhole(target, targetStride, source, sourceStride, columns, rows);
-        else
-            drawOpaqueRowsWhole(target, targetStride, source, sourceStride, columns, rows);
+    if (changes == Changes::wholeOpaque) {
+        // The back buffer takes the converted pixels in the same pass.
+        std::uint8_t* converted = window.backBuffer.bits + (target - window.skinPixels);
+        copyOpaqueRowsWhole(target, targetStride, source, sourceStride, columns, rows, converted);
+        window.markChanged({ x0, y0, x1, y1 });
+        window.markConverted({ x0, y0, x1, y1 });
+        return;
+    }
+    if (changes == Changes::whole) {
+        drawOpaqueRowsWhole(target, targetStride, source, sourceStride, columns, rows);
         window.markChanged({ x0, y0, x1, y1 });
         return;
     }

@@ -184,8 +184,9 @@ TEST(PixelRows, DrawOpaqueRowsWholeDrawsByteForByteAsTheRowsDo)
 }
 
 // copyOpaqueRowsWhole, in both its forms, leaves every byte of a picture
-// opaque everywhere as drawOpaqueRow does row by row; bytes between the rows
-// stay as they were.
+// opaque everywhere as drawOpaqueRow does row by row; with a second target,
+// that one takes what copyColourClearFourth copies from the first; bytes
+// between the rows stay as they were.
 TEST(PixelRows, CopyOpaqueRowsWholeDrawsAnOpaquePictureByteForByteAsTheRowsDo)
 {
     for (const std::size_t rows : { std::size_t { 1 }, std::size_t { 4 } }) {
@@ -199,12 +200,22 @@ TEST(PixelRows, CopyOpaqueRowsWholeDrawsAnOpaquePictureByteForByteAsTheRowsDo)
             auto expected = skinRows;
             for (std::size_t row = 0; row < rows; ++row)
                 skin::drawOpaqueRow(&expected[row * targetStride], &picture[row * sourceStride], pixels);
-            auto copied = skinRows;
-            skin::copyOpaqueRowsWhole(copied.data(), targetStride, picture.data(), sourceStride, pixels, rows);
-            EXPECT_EQ(copied, expected) << pixels << " pixels, " << rows << " rows";
-            auto plain = skinRows;
-            skin::copyOpaqueRowsWholePlain(plain.data(), targetStride, picture.data(), sourceStride, pixels, rows);
-            EXPECT_EQ(plain, expected) << pixels << " pixels, " << rows << " rows";
+            const auto convertedBefore = patternPixels((pixels + 3) * rows, 7);
+            auto expectedConverted = convertedBefore;
+            for (std::size_t row = 0; row < rows; ++row)
+                skin::copyColourClearFourth(&expectedConverted[row * targetStride], &expected[row * targetStride], pixels);
+            using Copy = void (*)(std::uint8_t*, std::size_t, const std::uint8_t*, std::size_t, std::size_t,
+                std::size_t, std::uint8_t*);
+            for (const Copy copy : { Copy { skin::copyOpaqueRowsWhole }, Copy { skin::copyOpaqueRowsWholePlain } }) {
+                auto copied = skinRows;
+                copy(copied.data(), targetStride, picture.data(), sourceStride, pixels, rows, nullptr);
+                EXPECT_EQ(copied, expected) << pixels << " pixels, " << rows << " rows";
+                auto converting = skinRows;
+                auto converted = convertedBefore;
+                copy(converting.data(), targetStride, picture.data(), sourceStride, pixels, rows, converted.data());
+                EXPECT_EQ(converting, expected) << pixels << " pixels, " << rows << " rows";
+                EXPECT_EQ(converted, expectedConverted) << pixels << " pixels, " << rows << " rows";
+            }
         }
     }
 }

@@ -475,6 +475,8 @@ namespace {
         bool everywhere = false;
         bool opaque = false;
         int frame = 0;
+        // Makes `picture` show the pixels, rewritten on each of its frames.
+        void attach(skin::Widget& picture, skin::SkinWindow& window);
     };
 
     void rewriteEverywhere(void* argument, std::uint32_t)
@@ -493,6 +495,14 @@ namespace {
         live->widget->opaqueEverywhere = live->everywhere && live->opaque;
     }
 
+    void RewrittenEverywhere::attach(skin::Widget& picture, skin::SkinWindow& window)
+    {
+        widget = &picture;
+        picture.rewritesReported = true;
+        picture.setEventSlot(0, rewriteEverywhere, this, skin::widgetFrame);
+        window.addWidget(picture);
+    }
+
     TEST(SkinWindowChangesTest, APictureRewrittenEverywhereDrawsAsTheSearchDoesAndPresentsItsWholeArea)
     {
         struct Run {
@@ -508,12 +518,9 @@ namespace {
                 for (int x = 6; x < 12; ++x)
                     setAlpha(live.pixels, 21, x, y, static_cast<std::uint8_t>(x % 2 == 0 ? 0 : 254));
             skin::Widget picture(8, 10, 21, 13, { live.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
-            live.widget = &picture;
             live.everywhere = everywhere;
             live.opaque = opaque;
-            picture.rewritesReported = true;
-            picture.setEventSlot(0, rewriteEverywhere, &live, skin::widgetFrame);
-            window.addWidget(picture);
+            live.attach(picture, window);
             system.script = { { WindowEventType::timer, 0, 0, 0, 0 }, { WindowEventType::timer, 0, 0, 0, 0 },
                 { WindowEventType::timer, 0, 0, 0, 0 } };
             window.run();
@@ -541,6 +548,68 @@ namespace {
         EXPECT_EQ(searched.changed[1], area);
         EXPECT_TRUE(searched.changed[2].empty());
         EXPECT_EQ(searched.changed[3], area);
+    }
+
+    // A picture whose colours change on every frame (byte 0 of each pixel).
+    struct FlippingPicture {
+        std::vector<std::uint8_t> pixels;
+    };
+
+    void flipColours(void* argument, std::uint32_t)
+    {
+        auto* live = static_cast<FlippingPicture*>(argument);
+        for (std::size_t byte = 0; byte < live->pixels.size(); byte += 4)
+            live->pixels[byte] ^= 0x5A;
+    }
+
+    // A picture opaque everywhere converts its own area into the back buffer
+    // as it draws; what widgets drawn before it (a changing background around
+    // it, a neighbour touching it) and after it (one overlapping it) change
+    // is converted as usual: the window shows the skin, the same as when
+    // the picture does not say it is opaque.
+    TEST(SkinWindowChangesTest, APictureOpaqueEverywhereConvertsItsOwnAreaAndNothingElse)
+    {
+        struct Neighbours {
+            bool background;
+            bool touching;
+            bool overlapping;
+        };
+        const auto run = [](const Neighbours& neighbours, bool opaque) {
+            SmallWindow small(64, 48, 200);
+            auto& [width, height, skin, system, window] = small;
+            FlippingPicture background { solidPicture(64, 48, 40, 50, 60, 255) };
+            FlippingPicture touching { solidPicture(6, 6, 70, 80, 90, 255) };
+            FlippingPicture overlapping { solidPicture(10, 5, 5, 6, 7, 255) };
+            RewrittenEverywhere live { solidPicture(21, 13, 1, 2, 3, 255) };
+            skin::SkinWindow& target = window;
+            const auto add = [&target](skin::Widget& widget, FlippingPicture& picture) {
+                widget.setEventSlot(0, flipColours, &picture, skin::widgetFrame);
+                target.addWidget(widget);
+            };
+            skin::Widget backgroundWidget(0, 0, 64, 48, { background.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
+            skin::Widget touchingWidget(2, 12, 6, 6, { touching.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
+            skin::Widget overlappingWidget(25, 15, 10, 5, { overlapping.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
+            skin::Widget picture(8, 10, 21, 13, { live.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
+            if (neighbours.background)
+                add(backgroundWidget, background);
+            if (neighbours.touching)
+                add(touchingWidget, touching);
+            live.everywhere = true;
+            live.opaque = opaque;
+            live.attach(picture, window);
+            if (neighbours.overlapping)
+                add(overlappingWidget, overlapping);
+            system.script = { { WindowEventType::timer, 0, 0, 0, 0 }, { WindowEventType::timer, 0, 0, 0, 0 } };
+            window.run();
+            EXPECT_EQ(system.lastPresent, shown(skin));
+            return std::pair { skin, system.lastPresent };
+        };
+        for (const Neighbours& neighbours : { Neighbours { false, false, false }, Neighbours { true, false, false },
+                 Neighbours { false, true, false }, Neighbours { false, false, true }, Neighbours { true, true, true } }) {
+            const auto opaqueRun = run(neighbours, true);
+            const auto plainRun = run(neighbours, false);
+            EXPECT_EQ(opaqueRun, plainRun) << neighbours.background << neighbours.touching << neighbours.overlapping;
+        }
     }
 
     TEST(SkinWindowChangesTest, ANewGrabPresentsEverything)
