@@ -177,8 +177,9 @@ void convertRectangle(
     const auto pixels = static_cast<std::size_t>(width);
     // The first image pixel and every row start 16-byte aligned (as whole
     // frames in shared memory are): then each group's place is too.
-    const std::uint8_t* first = target.data + static_cast<std::size_t>(rectangle.top) * scale * target.stride
-        + static_cast<std::size_t>(rectangle.left) * scale * bytesPerPixel;
+    const auto imageColumn = static_cast<std::size_t>(rectangle.left - target.left);
+    const std::uint8_t* first = target.data + static_cast<std::size_t>(rectangle.top - target.top) * scale * target.stride
+        + imageColumn * scale * bytesPerPixel;
     const bool aligned = reinterpret_cast<std::uintptr_t>(first) % sizeof(Bytes16) == 0
         && target.stride % sizeof(Bytes16) == 0;
     const bool withOpacity = target.opacity != nullptr;
@@ -190,8 +191,8 @@ void convertRectangle(
             + static_cast<std::size_t>(rectangle.left);
         const std::uint8_t* source = frame + frameOffset * bytesPerPixel;
         const std::uint8_t* opacity = target.opacity != nullptr ? target.opacity + frameOffset : nullptr;
-        std::uint8_t* output = target.data + static_cast<std::size_t>(row) * scale * target.stride
-            + static_cast<std::size_t>(rectangle.left) * scale * bytesPerPixel;
+        std::uint8_t* output = target.data + static_cast<std::size_t>(row - target.top) * scale * target.stride
+            + imageColumn * scale * bytesPerPixel;
         if (scale == 1 && opacity == nullptr)
             std::memcpy(output, source, pixels * bytesPerPixel);
         else if (conversion != nullptr)

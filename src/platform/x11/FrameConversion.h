@@ -19,9 +19,14 @@ struct FrameTarget {
     // each colour byte is limited to it, so the result is valid premultiplied
     // colour whatever the frame holds.
     const std::uint8_t* opacity = nullptr;
+    // The frame pixel that lands at the image's first pixel: an image may hold
+    // only a rectangle of the frame, its rows as long as the rectangle's.
+    int left = 0;
+    int top = 0;
 };
 
-// Frame pixel (x, y) lands at image pixel (x × scale, y × scale).
+// Frame pixel (x, y) lands at image pixel ((x − left) × scale, (y − top) × scale);
+// the rectangle must lie right of and below (left, top).
 void convertRectangle(
     const std::uint8_t* frame, int frameWidth, const Rectangle& rectangle, const FrameTarget& target);
 

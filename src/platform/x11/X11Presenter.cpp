@@ -1,4 +1,4 @@
-// X11Presenter: MIT-SHM images with a PutImage fallback.
+// X11Presenter: a MIT-SHM ring of packed rectangles, with a PutImage fallback.
 #include "platform/x11/X11Presenter.h"
 
 #include "platform/x11/FrameConversion.h"
@@ -18,14 +18,19 @@
 
 namespace platform {
 namespace {
-    // Frames in flight: the server reads one segment while the next is written.
-    constexpr std::size_t segmentCount = 3;
+    // The ring holds this many whole frames: the server reads one while the
+    // next is written, and one more may be on its way.
+    constexpr std::size_t ringFrames = 3;
+    // Each rectangle in the ring starts a cache line of its own.
+    constexpr std::size_t rectangleAlignment = 64;
     // A frame that changes at most this share of the window (1/n) goes
     // through the connection when it needs no conversion: a few kilobytes
-    // copied into the request cost less than the segment's completion event,
-    // which wakes the event loop a moment after every round of segments.
-    // Larger frames (the hidden screen's panel, 27 KB on every tick) cost
-    // both sides less through a segment than copied through the socket.
+    // copied into the request cost no more than a put from the ring, and
+    // bring no completion events (which wake the event loop a moment after
+    // the frame that asks for one). Larger frames (the hidden screen's panel,
+    // 28 KB on every tick) go through the ring: the server's side costs about
+    // the same either way, and the window thread copies them once instead of
+    // twice (into the request, then through the socket).
     constexpr std::size_t smallFrameDivisor = 32;
 
     std::size_t pixelCount(const Region& region)
@@ -36,14 +41,37 @@ namespace {
                 * static_cast<std::size_t>(rectangle.bottom - rectangle.top);
         return pixels;
     }
+
+    std::size_t aligned(std::size_t bytes)
+    {
+        return (bytes + rectangleAlignment - 1) / rectangleAlignment * rectangleAlignment;
+    }
+
+    // Bytes a rectangle takes in the ring, magnified, rows packed.
+    std::size_t ringBytes(const Rectangle& rectangle, int scale)
+    {
+        return aligned(static_cast<std::size_t>((rectangle.right - rectangle.left) * scale)
+            * static_cast<std::size_t>((rectangle.bottom - rectangle.top) * scale) * directBytesPerPixel);
+    }
+
+    Rectangle boundingBox(const Region& region)
+    {
+        Rectangle box = region.front();
+        for (const Rectangle& rectangle : region) {
+            box.left = std::min(box.left, rectangle.left);
+            box.top = std::min(box.top, rectangle.top);
+            box.right = std::max(box.right, rectangle.right);
+            box.bottom = std::max(box.bottom, rectangle.bottom);
+        }
+        return box;
+    }
 } // namespace
 
 struct X11Presenter::SharedSegment {
     XShmSegmentInfo info {};
-    XImage* image = nullptr;
-    // The last request that put this segment on screen; the segment may be
-    // rewritten once the server has processed it.
-    unsigned long lastPut = 0;
+    std::size_t capacity = 0;
+    // The most one frame takes: a whole frame, magnified.
+    std::size_t frameBytes = 0;
 };
 
 X11Presenter::X11Presenter(Display* display, Transport transport)
@@ -59,7 +87,7 @@ X11Presenter::X11Presenter(Display* display, Transport transport)
 
 X11Presenter::~X11Presenter()
 {
-    releaseSharedImages();
+    releaseSharedMemory();
     if (gc_ != nullptr)
         XFreeGC(display_, gc_);
 }
@@ -73,7 +101,7 @@ void X11Presenter::setFormat(const Format& format)
     format_ = format;
     format_.scale = format.scale < 1 ? 1 : format.scale;
     if (!sameImages) {
-        releaseSharedImages();
+        releaseSharedMemory();
         if (gc_ != nullptr)
             XFreeGC(display_, gc_); // made for a drawable of the old depth
         gc_ = nullptr;
@@ -113,37 +141,29 @@ bool X11Presenter::formatSupported()
     return formatOk_;
 }
 
-bool X11Presenter::prepareSharedImages(int width, int height)
+bool X11Presenter::prepareSharedMemory(int width, int height)
 {
-    width *= format_.scale;
-    height *= format_.scale;
-    if (!segments_.empty() && segments_.front()->image->width == width
-        && segments_.front()->image->height == height)
+    const std::size_t frameBytes = aligned(static_cast<std::size_t>(width * format_.scale)
+        * static_cast<std::size_t>(height * format_.scale) * directBytesPerPixel);
+    if (ring_ != nullptr && ring_->frameBytes == frameBytes)
         return true;
-    releaseSharedImages();
-    for (std::size_t index = 0; index < segmentCount; ++index) {
-        auto segment = createSegment(width, height);
-        if (segment == nullptr)
-            break; // fewer segments only mean more round trips
-        segments_.push_back(std::move(segment));
-    }
-    nextSegment_ = 0;
-    return !segments_.empty();
+    releaseSharedMemory();
+    // A smaller ring, should the system refuse the size, only holds frames back more often.
+    for (std::size_t frames = ringFrames; frames > 0 && ring_ == nullptr; --frames)
+        ring_ = createSegment(frameBytes * frames);
+    if (ring_ == nullptr)
+        return false;
+    ring_->frameBytes = frameBytes;
+    return true;
 }
 
-std::unique_ptr<X11Presenter::SharedSegment> X11Presenter::createSegment(int width, int height)
+std::unique_ptr<X11Presenter::SharedSegment> X11Presenter::createSegment(std::size_t bytes)
 {
     auto segment = std::make_unique<SharedSegment>();
-    XImage* image = XShmCreateImage(display_, visual(), static_cast<unsigned>(depth()), ZPixmap, nullptr, &segment->info, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (image == nullptr)
+    segment->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment->info.shmid < 0)
         return nullptr;
-    const auto size = static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
-    segment->info.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (segment->info.shmid < 0) {
-        XDestroyImage(image);
-        return nullptr;
-    }
-    segment->info.shmaddr = image->data = static_cast<char*>(shmat(segment->info.shmid, nullptr, 0));
+    segment->info.shmaddr = static_cast<char*>(shmat(segment->info.shmid, nullptr, 0));
     segment->info.readOnly = False;
     bool attached = false;
     if (segment->info.shmaddr != reinterpret_cast<char*>(-1)) {
@@ -155,27 +175,22 @@ std::unique_ptr<X11Presenter::SharedSegment> X11Presenter::createSegment(int wid
     if (!attached) {
         if (segment->info.shmaddr != reinterpret_cast<char*>(-1))
             shmdt(segment->info.shmaddr);
-        image->data = nullptr;
-        XDestroyImage(image);
         return nullptr;
     }
-    segment->image = image;
+    segment->capacity = bytes;
     return segment;
 }
 
-void X11Presenter::releaseSharedImages()
+void X11Presenter::releaseSharedMemory()
 {
-    if (segments_.empty())
+    if (ring_ == nullptr)
         return;
-    for (const auto& segment : segments_)
-        XShmDetach(display_, &segment->info);
+    XShmDetach(display_, &ring_->info);
     XSync(display_, False);
-    for (const auto& segment : segments_) {
-        shmdt(segment->info.shmaddr);
-        segment->image->data = nullptr;
-        XDestroyImage(segment->image);
-    }
-    segments_.clear();
+    shmdt(ring_->info.shmaddr);
+    ring_.reset();
+    ringHead_ = 0;
+    unread_.clear();
 }
 
 bool X11Presenter::present(
@@ -197,7 +212,7 @@ bool X11Presenter::present(
         wholeFrameNeeded_ = true;
     }
 
-    const bool shared = sharedMemoryAllowed_ && prepareSharedImages(width, height);
+    const bool shared = sharedMemoryAllowed_ && prepareSharedMemory(width, height);
     if (!shared && sharedMemoryAllowed_) {
         sharedMemoryAllowed_ = false; // the plain transport from now on, starting whole
         wholeFrameNeeded_ = true;
@@ -227,41 +242,92 @@ bool X11Presenter::present(
     return writer_.firstOfLastBatch() == firstRequest && writer_.lastSendAlone();
 }
 
-bool X11Presenter::segmentFree(const SharedSegment& segment) const
+void X11Presenter::forgetRead()
 {
-    if (LastKnownRequestProcessed(display_) >= segment.lastPut)
+    const unsigned long processed = LastKnownRequestProcessed(display_);
+    while (!unread_.empty() && unread_.front().lastPut <= processed)
+        unread_.pop_front();
+}
+
+bool X11Presenter::spansUnread(std::size_t begin, std::size_t end) const
+{
+    return std::any_of(unread_.begin(), unread_.end(),
+        [&](const Span& span) { return span.begin < end && begin < span.end; });
+}
+
+bool X11Presenter::placeFree(std::size_t begin, std::size_t end)
+{
+    forgetRead();
+    if (!spansUnread(begin, end))
         return true;
     // A completion may be waiting on the connection already: read what is
     // there without waiting (the events stay queued for the event loop).
     XEventsQueued(display_, QueuedAfterReading);
-    return LastKnownRequestProcessed(display_) >= segment.lastPut;
+    forgetRead();
+    return !spansUnread(begin, end);
+}
+
+bool X11Presenter::completionNeeded(std::size_t begin, std::size_t end) const
+{
+    // The next frame goes at `end` or, when it does not fit before the ring's
+    // end, at its start; a frame at most a whole one. Whatever it may land on
+    // must be covered by a completion asked for by then, or it could wait for
+    // one that never comes: this frame asks when that is not so. (This
+    // frame's own place counts as not covered.)
+    const std::size_t capacity = ring_->capacity;
+    const std::size_t reach = ring_->frameBytes;
+    const auto uncovered = [&](std::size_t from, std::size_t to) {
+        if (begin < to && from < end)
+            return true;
+        return std::any_of(unread_.begin(), unread_.end(), [&](const Span& span) {
+            return span.lastPut > completionAsked_ && span.begin < to && from < span.end;
+        });
+    };
+    if (uncovered(end, std::min(capacity, end + reach)))
+        return true;
+    return end + reach > capacity && uncovered(0, reach);
 }
 
 bool X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, const Region& changed)
 {
-    // The server may still be reading this segment's last frame. Rather than
-    // wait for it, the frame is held back until a later present: the loop
-    // never blocks on the server.
-    const std::size_t index = nextSegment_;
-    SharedSegment& segment = *segments_[index];
-    if (!segmentFree(segment))
-        return false;
-    nextSegment_ = (nextSegment_ + 1) % segments_.size();
-    // Only the rectangles put from this segment need to be current in it.
-    XImage& image = *segment.image;
+    // The rectangles go one after another into the ring. Overlapping ones
+    // could add up to more than a whole frame: then their bounding box goes
+    // instead.
+    const int scale = format_.scale;
+    Region box;
+    const Region* rectangles = &changed;
+    std::size_t bytes = 0;
     for (const Rectangle& rectangle : changed)
-        convert(pixels, lastWidth_, reinterpret_cast<std::uint8_t*>(image.data),
-            static_cast<std::size_t>(image.bytes_per_line), rectangle);
-    // Once a round the last put asks for a completion event. Its arrival
-    // (read by the event loop, which wakes for it) tells Xlib that every put
-    // of the round before it has been read, so each segment is known free
-    // before its turn comes again, without a round trip.
-    const bool askCompletion = index == 0;
-    for (std::size_t put = 0; put < changed.size(); ++put)
-        addSharedPut(drawable, segment, changed[put], askCompletion && put + 1 == changed.size());
-    segment.lastPut = writer_.send();
+        bytes += ringBytes(rectangle, scale);
+    if (bytes > ring_->frameBytes) {
+        box.push_back(boundingBox(changed));
+        rectangles = &box;
+        bytes = ringBytes(box.front(), scale);
+    }
+    // The server may still be reading the frame that was there a lap ago.
+    // Rather than wait for it, the frame is held back until a later present:
+    // the loop never blocks on the server.
+    const std::size_t begin = ringHead_ + bytes <= ring_->capacity ? ringHead_ : 0;
+    const std::size_t end = begin + bytes;
+    if (!placeFree(begin, end))
+        return false;
+    // Its arrival (read by the event loop, which wakes for it) tells Xlib
+    // that every put before it has been read, without a round trip.
+    const bool askCompletion = completionNeeded(begin, end);
+    auto* ring = reinterpret_cast<std::uint8_t*>(ring_->info.shmaddr);
+    std::size_t offset = begin;
+    for (std::size_t put = 0; put < rectangles->size(); ++put) {
+        const Rectangle& rectangle = (*rectangles)[put];
+        const auto stride = static_cast<std::size_t>((rectangle.right - rectangle.left) * scale) * directBytesPerPixel;
+        convert(pixels, lastWidth_, ring + offset, stride, rectangle, rectangle.left, rectangle.top);
+        addSharedPut(drawable, offset, rectangle, askCompletion && put + 1 == rectangles->size());
+        offset += ringBytes(rectangle, scale);
+    }
+    const unsigned long lastPut = writer_.send();
+    unread_.push_back({ begin, end, lastPut });
+    ringHead_ = end;
     if (askCompletion)
-        completionAsked_ = segment.lastPut;
+        completionAsked_ = lastPut;
     return true;
 }
 
@@ -271,19 +337,22 @@ bool X11Presenter::awaitsCompletion() const
 }
 
 void X11Presenter::convert(const std::uint8_t* pixels, int width, std::uint8_t* image, std::size_t stride,
-    const Rectangle& rectangle) const
+    const Rectangle& rectangle, int left, int top) const
 {
     FrameTarget target;
     target.data = image;
     target.stride = stride;
     target.scale = format_.scale;
     target.opacity = format_.opacity;
+    target.left = left;
+    target.top = top;
     convertRectangle(pixels, width, rectangle, target);
 }
 
-void X11Presenter::addSharedPut(
-    Drawable drawable, const SharedSegment& segment, const Rectangle& rectangle, bool completion)
+void X11Presenter::addSharedPut(Drawable drawable, std::size_t offset, const Rectangle& rectangle, bool completion)
 {
+    // The rectangle fills the image it is cut from, so the server puts it
+    // straight from the segment.
     const int scale = format_.scale;
     xShmPutImageReq request {};
     request.reqType = static_cast<CARD8>(sharedMemoryOpcode_);
@@ -291,19 +360,19 @@ void X11Presenter::addSharedPut(
     request.length = sz_xShmPutImageReq / 4;
     request.drawable = static_cast<CARD32>(drawable);
     request.gc = static_cast<CARD32>(XGContextFromGC(gc_));
-    request.totalWidth = static_cast<CARD16>(segment.image->width);
-    request.totalHeight = static_cast<CARD16>(segment.image->height);
-    request.srcX = static_cast<CARD16>(rectangle.left * scale);
-    request.srcY = static_cast<CARD16>(rectangle.top * scale);
-    request.srcWidth = static_cast<CARD16>((rectangle.right - rectangle.left) * scale);
-    request.srcHeight = static_cast<CARD16>((rectangle.bottom - rectangle.top) * scale);
-    request.dstX = static_cast<INT16>(request.srcX);
-    request.dstY = static_cast<INT16>(request.srcY);
-    request.depth = static_cast<CARD8>(segment.image->depth);
+    request.totalWidth = static_cast<CARD16>((rectangle.right - rectangle.left) * scale);
+    request.totalHeight = static_cast<CARD16>((rectangle.bottom - rectangle.top) * scale);
+    request.srcX = 0;
+    request.srcY = 0;
+    request.srcWidth = request.totalWidth;
+    request.srcHeight = request.totalHeight;
+    request.dstX = static_cast<INT16>(rectangle.left * scale);
+    request.dstY = static_cast<INT16>(rectangle.top * scale);
+    request.depth = static_cast<CARD8>(depth());
     request.format = ZPixmap;
     request.sendEvent = completion ? xTrue : xFalse;
-    request.shmseg = static_cast<CARD32>(segment.info.shmseg);
-    request.offset = 0; // the image starts the segment
+    request.shmseg = static_cast<CARD32>(ring_->info.shmseg);
+    request.offset = static_cast<CARD32>(offset);
     std::memcpy(writer_.add(sz_xShmPutImageReq), &request, sz_xShmPutImageReq);
 }
 

@@ -9,19 +9,22 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 namespace platform {
 
-// Owns the shared-memory segments and their images. Frames go to the
-// segments in turn, so the server's reading of one frame overlaps the
-// writing of the next; completion events, not round trips, tell when a
-// segment may be written again, and a frame whose segment is still being
-// read is held back for the next present instead of waiting. A frame copies
-// into its segment and sends only its changed rectangles; a frame that
-// changes only a small part of a plain window goes in PutImage requests
-// instead. Window thread only. The image requests are put together here and
+// Owns a shared-memory segment used as a ring: each frame's changed
+// rectangles are copied into it one after another, each packed at its own
+// width (so the server puts it straight from there, with no image of the
+// whole frame to cut it from), and the server's reading of one frame
+// overlaps the writing of the next. Completion events, not round trips, tell
+// when a part of the ring may be written again; one is asked for only when
+// the next frame could land on parts no asked completion covers yet, about
+// twice a lap. A frame whose place is still being read is held back for the
+// next present instead of waiting. A frame that changes only a small part of
+// a plain window goes in PutImage requests instead. Window thread only. The image requests are put together here and
 // written at once, straight to the socket (X11RequestWriter): nothing is read
 // from the connection for them. The completion events arrive through the
 // caller's event loop, which must read the connection (they need no
@@ -58,26 +61,38 @@ public:
     bool present(Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed);
     // The drawable lost its contents (an Expose): the next frame goes whole.
     void invalidate() { wholeFrameNeeded_ = true; }
-    // A frame was held back (its segment still being read by the server):
+    // A frame was held back (its place in the ring still being read by the server):
     // the next present sends its rectangles too.
     bool holdsFrame() const { return !changed_.empty(); }
     // A completion event asked for has not been read yet. It needs no
-    // handling; it only has to be read before its segment's turn comes again.
+    // handling; it only has to be read before the ring comes round to the
+    // frames it covers.
     bool awaitsCompletion() const;
-    bool usesSharedMemory() const { return !segments_.empty(); }
+    bool usesSharedMemory() const { return ring_ != nullptr; }
 
 private:
     bool formatSupported();
     Visual* visual() const;
     int depth() const;
+    // `rectangle` of the frame into an image whose first pixel is frame
+    // pixel (left, top).
     void convert(const std::uint8_t* pixels, int width, std::uint8_t* image, std::size_t stride,
-        const Rectangle& rectangle) const;
-    bool prepareSharedImages(int width, int height);
-    void releaseSharedImages();
+        const Rectangle& rectangle, int left = 0, int top = 0) const;
+    bool prepareSharedMemory(int width, int height);
+    void releaseSharedMemory();
 
     struct SharedSegment;
-    std::unique_ptr<SharedSegment> createSegment(int width, int height);
-    bool segmentFree(const SharedSegment& segment) const;
+    std::unique_ptr<SharedSegment> createSegment(std::size_t bytes);
+    // A frame's place in the ring and what it holds.
+    struct Span {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        unsigned long lastPut = 0; // the last request that reads it
+    };
+    void forgetRead();
+    bool spansUnread(std::size_t begin, std::size_t end) const;
+    bool placeFree(std::size_t begin, std::size_t end);
+    bool completionNeeded(std::size_t begin, std::size_t end) const;
     // False when the frame is held back.
     bool presentShared(Drawable drawable, const std::uint8_t* pixels, const Region& changed);
     void presentPlain(
@@ -86,8 +101,7 @@ private:
     // rows are `stride` bytes apart, in bands of rows that each fit a request.
     void addPlainPuts(Drawable drawable, const std::uint8_t* image, std::size_t stride, int x, int y,
         int width, int height);
-    void addSharedPut(Drawable drawable, const SharedSegment& segment, const Rectangle& rectangle,
-        bool completion);
+    void addSharedPut(Drawable drawable, std::size_t offset, const Rectangle& rectangle, bool completion);
 
     Display* display_;
     X11RequestWriter writer_;
@@ -97,8 +111,9 @@ private:
     bool sharedMemoryAllowed_;
     bool formatChecked_ = false;
     bool formatOk_ = false;
-    std::vector<std::unique_ptr<SharedSegment>> segments_;
-    std::size_t nextSegment_ = 0;
+    std::unique_ptr<SharedSegment> ring_;
+    std::size_t ringHead_ = 0; // where the next frame goes, unless it must start the ring again
+    std::deque<Span> unread_; // frames in the ring the server may not have read yet, oldest first
     unsigned long completionAsked_ = 0; // the request that asked for the last completion event
     bool wholeFrameNeeded_ = true;
     Drawable lastDrawable_ = 0;

@@ -215,4 +215,51 @@ TEST(FrameConversion, MatchesThePixelByPixelRuleOnEdgeValues)
                 }
 }
 
+TEST(FrameConversion, PacksARectangleIntoAnImageOfItsOwnSize)
+{
+    // An image that holds only the rectangle, its rows as long as the
+    // rectangle's magnified rows: the same pixels as the rectangle's place in
+    // an image of the whole frame.
+    constexpr int frameWidth = 37;
+    constexpr int frameHeight = 20;
+    std::vector<std::uint8_t> frame(static_cast<std::size_t>(frameWidth * frameHeight) * 4);
+    std::vector<std::uint8_t> opacity(static_cast<std::size_t>(frameWidth * frameHeight));
+    for (std::size_t index = 0; index < frame.size(); ++index)
+        frame[index] = static_cast<std::uint8_t>(index * 37 + index / 7);
+    for (std::size_t index = 0; index < opacity.size(); ++index)
+        opacity[index] = static_cast<std::uint8_t>(index * 53);
+    const platform::Rectangle rectangles[] = {
+        { 0, 0, frameWidth, frameHeight }, // the whole frame
+        { 3, 5, 36, 19 }, // odd edges
+        { 5, 2, 6, 9 }, // one column
+        { 8, 7, 29, 8 }, // one row
+        { 4, 4, 12, 6 }, // rows of 8 pixels: a multiple of 16 bytes
+    };
+    const std::uint8_t* const opacityChoices[] = { nullptr, opacity.data() };
+    for (int scale = 1; scale <= 5; ++scale)
+        for (const platform::Rectangle& rectangle : rectangles)
+            for (const std::uint8_t* opacities : opacityChoices) {
+                SCOPED_TRACE("scale " + std::to_string(scale) + (opacities != nullptr ? " with" : " without")
+                    + " opacities, rectangle at " + std::to_string(rectangle.left) + ","
+                    + std::to_string(rectangle.top));
+                const std::size_t wholeStride = static_cast<std::size_t>(frameWidth * scale) * 4;
+                std::vector<std::uint8_t> whole(wholeStride * static_cast<std::size_t>(frameHeight * scale), 0xEE);
+                referenceConversion(frame, frameWidth, rectangle, opacities, scale, whole, wholeStride);
+                const std::size_t rowBytes = static_cast<std::size_t>((rectangle.right - rectangle.left) * scale) * 4;
+                const auto rows = static_cast<std::size_t>((rectangle.bottom - rectangle.top) * scale);
+                std::vector<std::uint8_t> expected;
+                for (std::size_t row = 0; row < rows; ++row) {
+                    const auto from = whole.begin()
+                        + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(rectangle.top * scale) + row) * wholeStride
+                            + static_cast<std::size_t>(rectangle.left * scale) * 4);
+                    expected.insert(expected.end(), from, from + static_cast<std::ptrdiff_t>(rowBytes));
+                }
+                std::vector<std::uint8_t> packed(expected.size(), 0xEE);
+                platform::FrameTarget target { packed.data(), rowBytes, scale, opacities, rectangle.left, rectangle.top };
+                platform::convertRectangle(frame.data(), frameWidth, rectangle, target);
+                ASSERT_TRUE(std::memcmp(expected.data(), packed.data(), expected.size()) == 0)
+                    << firstDifference(expected, packed.data());
+            }
+}
+
 } // namespace

@@ -1,5 +1,5 @@
 // Checks the presenter on a real X display: frames that send only their
-// changed rectangles, through MIT-SHM segments in turn and through PutImage requests,
+// changed rectangles, through a MIT-SHM ring and through PutImage requests,
 // must leave the window showing the whole latest frame; a change nobody
 // reported stays unsent until the window is invalidated. While the server
 // reads nothing of ours (another client grabs it), presenting through shared
@@ -8,13 +8,17 @@
 // one request goes in bands; after more requests than the server's 16-bit
 // numbers count, with no answer in between, Xlib's requests, errors and
 // events still carry the right numbers; a present that made no Xlib request
-// says so.
+// says so. Frames of every size go through shared memory with no round trip
+// and few completion events; magnified frames arrive whole.
 // Prints one line per failure and "presenter: all checks passed"; exit 1 on failure.
 #include "platform/x11/X11Presenter.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include <csignal>
+#include <iterator>
+#include <poll.h>
 #include <cstdint>
 #include <cstdio>
 #include <unistd.h>
@@ -140,24 +144,32 @@ void blockedTooLong(int)
     _exit(1);
 }
 
+// A whole first frame, on screen once this returns; false without MIT-SHM
+// (nothing to check then).
+bool startSharedMemory(Display* display, Window window, platform::X11Presenter& presenter, Frame& frame, std::uint8_t seed)
+{
+    paint(frame, { 0, 0, width, height }, seed);
+    presenter.present(window, frame.data(), width, height, {});
+    XSync(display, False);
+    return presenter.usesSharedMemory();
+}
+
 void checkNoWaitWhileGrabbed(Display* display, Window window)
 {
     platform::X11Presenter presenter(display);
     Frame frame(static_cast<std::size_t>(width) * height * 4);
-    paint(frame, { 0, 0, width, height }, 90);
-    presenter.present(window, frame.data(), width, height, {});
-    XSync(display, False);
-    if (!presenter.usesSharedMemory())
-        return; // nothing to check without MIT-SHM
+    if (!startSharedMemory(display, window, presenter, frame, 90))
+        return;
 
     Display* other = XOpenDisplay(nullptr);
     XGrabServer(other);
     XSync(other, False);
-    // Twice as many frames as there are segments, each changing a strip.
+    // More frames than the shared memory holds (three whole frames), each
+    // changing a strip of a sixth of the frame.
     std::signal(SIGALRM, blockedTooLong);
     alarm(10);
-    for (int index = 0; index < 6; ++index) {
-        const platform::Rectangle change { 0, index * 8, width, index * 8 + 8 };
+    for (int index = 0; index < 30; ++index) {
+        const platform::Rectangle change { 0, index % 6 * 8, width, index % 6 * 8 + 8 };
         paint(frame, change, static_cast<std::uint8_t>(100 + index));
         presenter.present(window, frame.data(), width, height, { change });
     }
@@ -170,6 +182,117 @@ void checkNoWaitWhileGrabbed(Display* display, Window window)
     XCloseDisplay(other);
     sendHeld(display, window, presenter, frame);
     expectShown(display, window, frame, "shared memory: frames held back while the server was grabbed");
+}
+
+// Reads what the server has sent, waiting up to `milliseconds` for it, as
+// the event loop does; counts the shared-memory completion events.
+int readConnection(Display* display, int milliseconds)
+{
+    pollfd descriptor { ConnectionNumber(display), POLLIN, 0 };
+    poll(&descriptor, 1, milliseconds);
+    int completions = 0;
+    const int completionType = XShmGetEventBase(display) + ShmCompletion;
+    while (XEventsQueued(display, QueuedAfterReading) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        completions += event.type == completionType ? 1 : 0;
+    }
+    return completions;
+}
+
+// Frames of every size through shared memory, the connection read between
+// them as the event loop reads it, never with a round trip: a frame held back
+// is sent once the completion events asked for arrive (none may be waited
+// for that was never asked for), the window ends showing the last frame, and
+// small frames ask for far fewer completion events than one per frame.
+void checkSharedMemoryWithoutRoundTrips(Display* display, Window window)
+{
+    platform::X11Presenter presenter(display);
+    Frame frame(static_cast<std::size_t>(width) * height * 4);
+    if (!startSharedMemory(display, window, presenter, frame, 70))
+        return;
+    // Single rectangles from one pixel to the whole frame, and overlapping
+    // pairs that together are more than the frame.
+    const platform::Region changes[] = { { { 0, 0, 1, 1 } }, { { 3, 5, 40, 9 } }, { { 0, 0, width, height } },
+        { { 10, 10, 60, 47 } }, { { 0, 20, width, 21 } }, { { 30, 0, 31, height } },
+        { { 0, 0, width, height }, { 0, 1, width, height } }, { { 5, 5, 6, 6 }, { 2, 40, 50, 46 } } };
+    int index = 0;
+    for (; index < 400; ++index) {
+        const platform::Region& change = changes[static_cast<std::size_t>(index) % std::size(changes)];
+        for (const platform::Rectangle& rectangle : change)
+            paint(frame, rectangle, static_cast<std::uint8_t>(index));
+        presenter.present(window, frame.data(), width, height, change);
+        readConnection(display, 0);
+    }
+    for (int attempt = 0; attempt < 500 && presenter.holdsFrame(); ++attempt) {
+        readConnection(display, 10);
+        presenter.present(window, frame.data(), width, height, {});
+    }
+    if (presenter.holdsFrame()) {
+        std::printf("FAIL shared memory: a frame stays held back, no completion event coming\n");
+        ++failures;
+    }
+    expectShown(display, window, frame, "shared memory: frames of every size without round trips");
+
+    // The hidden screen's case: the same small rectangle on every frame.
+    int completions = 0;
+    constexpr int smallFrames = 120;
+    for (int small = 0; small < smallFrames; ++small) {
+        const platform::Rectangle change { 20, 20, 40, 30 };
+        paint(frame, change, static_cast<std::uint8_t>(small));
+        presenter.present(window, frame.data(), width, height, { change });
+        completions += readConnection(display, 1);
+    }
+    XSync(display, False);
+    completions += readConnection(display, 0);
+    sendHeld(display, window, presenter, frame);
+    expectShown(display, window, frame, "shared memory: small frames");
+    if (completions * 10 > smallFrames) {
+        std::printf("FAIL shared memory: %d completion events for %d small frames\n", completions, smallFrames);
+        ++failures;
+    }
+}
+
+// Magnified frames: each rectangle goes into shared memory at its own
+// magnified size; the window shows every frame pixel as scale × scale pixels.
+void checkMagnified(Display* display)
+{
+    constexpr int scale = 3;
+    const Window window
+        = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width * scale, height * scale, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    for (const auto transport : { platform::X11Presenter::Transport::automatic, platform::X11Presenter::Transport::plain }) {
+        platform::X11Presenter presenter(display, transport);
+        presenter.setFormat({ nullptr, 0, scale, nullptr });
+        Frame frame(static_cast<std::size_t>(width) * height * 4);
+        paint(frame, { 0, 0, width, height }, 30);
+        presenter.present(window, frame.data(), width, height, {});
+        std::uint8_t seed = 31;
+        for (const platform::Rectangle& change : { platform::Rectangle { 1, 2, 9, 5 }, { 40, 30, 64, 48 }, { 7, 0, 8, 48 } }) {
+            paint(frame, change, ++seed);
+            presenter.present(window, frame.data(), width, height, { change });
+        }
+        sendHeld(display, window, presenter, frame);
+        XSync(display, False);
+        XImage* image = XGetImage(display, window, 0, 0, width * scale, height * scale, AllPlanes, ZPixmap);
+        int wrong = 0;
+        for (int y = 0; image != nullptr && y < height * scale; ++y) {
+            for (int x = 0; x < width * scale; ++x) {
+                const std::uint8_t* pixel = &frame[static_cast<std::size_t>((y / scale * width + x / scale) * 4)];
+                const unsigned long expected = (static_cast<unsigned long>(pixel[2]) << 16) | (pixel[1] << 8) | pixel[0];
+                wrong += (XGetPixel(image, x, y) & 0xFFFFFFul) != expected ? 1 : 0;
+            }
+        }
+        if (image == nullptr || wrong > 0) {
+            std::printf("FAIL %s, magnified: %d wrong pixels\n",
+                transport == platform::X11Presenter::Transport::plain ? "plain" : "shared memory", wrong);
+            ++failures;
+        }
+        if (image != nullptr)
+            XDestroyImage(image);
+    }
+    XDestroyWindow(display, window);
 }
 
 // A whole frame larger than the largest request, plain: it goes in bands.
@@ -279,6 +402,8 @@ int main()
     check(display, window, platform::X11Presenter::Transport::automatic, "shared memory");
     check(display, window, platform::X11Presenter::Transport::plain, "plain");
     checkNoWaitWhileGrabbed(display, window);
+    checkSharedMemoryWithoutRoundTrips(display, window);
+    checkMagnified(display);
     checkLargerThanARequest(display);
     checkNumbering(display, window);
     XCloseDisplay(display);
