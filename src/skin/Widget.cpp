@@ -171,10 +171,12 @@ void Widget::draw(
     const auto rows = static_cast<std::size_t>(y1 - y0);
     if (changes == Changes::wholeOpaque) {
         // The back buffer takes the converted pixels in the same pass.
-        std::uint8_t* converted = window.backBuffer.bits + (target - window.skinPixels);
+        std::uint8_t* converted
+            = window.backBuffer.bits != nullptr ? window.backBuffer.bits + (target - window.skinPixels) : nullptr;
         copyOpaqueRowsWhole(target, targetStride, source, sourceStride, columns, rows, converted);
         window.markChanged({ x0, y0, x1, y1 });
-        window.markConverted({ x0, y0, x1, y1 });
+        if (converted != nullptr)
+            window.markConverted({ x0, y0, x1, y1 });
         return;
     }
     if (changes == Changes::whole) {
