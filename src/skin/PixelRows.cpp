@@ -23,7 +23,7 @@ namespace {
     using platform::storePixel;
 
     // The colour bytes of a pixel word in memory order, the fourth cleared.
-    constexpr std::uint32_t colourBytes = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+    constexpr std::uint32_t colourByteMask = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
 
     // A skin pixel (blue-first, its own fourth byte) after the picture pixel
     // (red-first) is drawn over it: swapped in where the picture's alpha is
@@ -263,7 +263,7 @@ namespace {
         std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
     {
         for (std::size_t pixel = 0; pixel < pixels; ++pixel)
-            storePixel(target + pixel * bytesPerPixel, loadPixel(source + pixel * bytesPerPixel) & colourBytes);
+            storePixel(target + pixel * bytesPerPixel, loadPixel(source + pixel * bytesPerPixel) & colourByteMask);
     }
 
 #if defined(MUSICDISK_AVX2_ROWS)
@@ -346,7 +346,7 @@ namespace {
             if (converted != nullptr)
                 for (std::size_t pixel = 0; pixel < pixels; ++pixel)
                     storePixel(converted + row * targetStride + pixel * bytesPerPixel,
-                        loadPixel(to + pixel * bytesPerPixel) & colourBytes);
+                        loadPixel(to + pixel * bytesPerPixel) & colourByteMask);
         }
     }
 

@@ -95,7 +95,7 @@ int SkinWindow::redraw(bool force)
 }
 
 namespace {
-    bool overlap(const platform::Rectangle& a, const platform::Rectangle& b)
+    bool rectanglesOverlap(const platform::Rectangle& a, const platform::Rectangle& b)
     {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     }
@@ -104,10 +104,10 @@ namespace {
 void SkinWindow::markChanged(const platform::Rectangle& rectangle)
 {
     changes_.add(rectangle);
-    if (overlap(rectangle, converted_))
+    if (rectanglesOverlap(rectangle, converted_))
         converted_ = {};
     for (WidgetNode* node = widgets.head().next; node != nullptr; node = node->next) {
-        if (overlap(node->widget->skinArea(*this), rectangle))
+        if (rectanglesOverlap(node->widget->skinArea(*this), rectangle))
             node->widget->skinDamaged();
     }
 }
@@ -129,7 +129,7 @@ void SkinWindow::convertSkinToBackBuffer()
     const platform::Rectangle done = converted_;
     converted_ = {};
     for (const platform::Rectangle& changed : changes_.rectangles()) {
-        if (!overlap(changed, done)) {
+        if (!rectanglesOverlap(changed, done)) {
             convert(changed);
             continue;
         }
