@@ -42,7 +42,7 @@ namespace {
         return pixels;
     }
 
-    std::size_t aligned(std::size_t bytes)
+    std::size_t ringAligned(std::size_t bytes)
     {
         return (bytes + rectangleAlignment - 1) / rectangleAlignment * rectangleAlignment;
     }
@@ -50,7 +50,7 @@ namespace {
     // Bytes a rectangle takes in the ring, magnified, rows packed.
     std::size_t ringBytes(const Rectangle& rectangle, int scale)
     {
-        return aligned(static_cast<std::size_t>((rectangle.right - rectangle.left) * scale)
+        return ringAligned(static_cast<std::size_t>((rectangle.right - rectangle.left) * scale)
             * static_cast<std::size_t>((rectangle.bottom - rectangle.top) * scale) * directBytesPerPixel);
     }
 
@@ -143,7 +143,7 @@ bool X11Presenter::formatSupported()
 
 bool X11Presenter::prepareSharedMemory(int width, int height)
 {
-    const std::size_t frameBytes = aligned(static_cast<std::size_t>(width * format_.scale)
+    const std::size_t frameBytes = ringAligned(static_cast<std::size_t>(width * format_.scale)
         * static_cast<std::size_t>(height * format_.scale) * directBytesPerPixel);
     if (ring_ != nullptr && ring_->frameBytes == frameBytes)
         return true;
