@@ -25,9 +25,6 @@ namespace {
     // The colour bytes of a pixel word in memory order, the fourth cleared.
     constexpr std::uint32_t colourByteMask = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
 
-    // A skin pixel (blue-first, its own fourth byte) after the picture pixel
-    // (red-first) is drawn over it: swapped in where the picture's alpha is
-    // 255, else unchanged. Both read as 32-bit words in memory order.
     // The picture pixel's colour, red and blue swapped, with the skin
     // pixel's fourth byte.
     inline std::uint32_t swappedOver(std::uint32_t picture, std::uint32_t skin)
@@ -39,6 +36,9 @@ namespace {
                 | (skin & 0xFFu);
     }
 
+    // A skin pixel (blue-first, its own fourth byte) after the picture pixel
+    // (red-first) is drawn over it: swapped in where the picture's alpha is
+    // 255, else unchanged. Both read as 32-bit words in memory order.
     inline std::uint32_t drawnOver(std::uint32_t picture, std::uint32_t skin)
     {
         const std::uint32_t alpha = std::endian::native == std::endian::little ? picture >> 24 : picture & 0xFFu;
@@ -117,14 +117,13 @@ PixelSpan drawOpaqueSpanPlain(std::uint8_t* __restrict target, const std::uint8_
             // Eight pixels at a time; a block that changes nothing is not
             // written. A row's last block ends at its last pixel and may
             // overlap the one before: drawing a pixel again changes nothing.
-            for (std::size_t block = 0; block < pixels; block += 8) {
-                pixel = std::min(block, pixels - 8);
-                const unsigned changed = drawEightOver(target + pixel * bytesPerPixel, source + pixel * bytesPerPixel);
+            eightPixelSteps(pixels, [&](std::size_t step) {
+                const unsigned changed = drawEightOver(target + step * bytesPerPixel, source + step * bytesPerPixel);
                 if (changed == 0)
-                    continue;
-                first = std::min(first, pixel + static_cast<std::size_t>(std::countr_zero(changed)));
-                end = pixel + 8 - static_cast<std::size_t>(std::countl_zero(changed << 24));
-            }
+                    return;
+                first = std::min(first, step + static_cast<std::size_t>(std::countr_zero(changed)));
+                end = step + 8 - static_cast<std::size_t>(std::countl_zero(changed << 24));
+            });
             pixel = pixels;
         }
     }
@@ -189,10 +188,8 @@ namespace {
             return drawOpaqueSpanPlain(target, source, pixels);
         std::size_t first = pixels;
         std::size_t end = 0;
-        // The last block ends at the row's last pixel and may overlap the
-        // one before: drawing a pixel again changes nothing.
-        for (std::size_t block = 0; block < pixels; block += 8) {
-            const std::size_t pixel = std::min(block, pixels - 8);
+        // Drawing a pixel again changes nothing.
+        eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
             auto* to = reinterpret_cast<__m256i*>(target + pixel * bytesPerPixel);
             const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + pixel * bytesPerPixel));
             const __m256i skin = _mm256_loadu_si256(to);
@@ -200,11 +197,11 @@ namespace {
             const auto same = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(drawn, skin))));
             const unsigned changed = ~same & 0xFFu;
             if (changed == 0)
-                continue;
+                return;
             _mm256_storeu_si256(to, drawn);
             first = std::min(first, pixel + static_cast<std::size_t>(std::countr_zero(changed)));
             end = pixel + 8 - static_cast<std::size_t>(std::countl_zero(changed << 24));
-        }
+        });
         if (first >= end)
             return {};
         return { first, end };
@@ -277,11 +274,11 @@ namespace {
             return;
         }
         const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
-        for (std::size_t block = 0; block < pixels; block += 8) {
-            const std::size_t offset = std::min(block, pixels - 8) * bytesPerPixel;
+        eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+            const std::size_t offset = pixel * bytesPerPixel;
             const __m256i value = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + offset), _mm256_and_si256(value, colour));
-        }
+        });
     }
 #endif
 } // namespace
@@ -312,14 +309,13 @@ namespace {
                 drawOpaqueRow(targetRow, sourceRow, pixels);
                 continue;
             }
-            // The last block ends at the row's last pixel and may overlap
-            // the one before: drawing a pixel again changes nothing.
-            for (std::size_t block = 0; block < pixels; block += 8) {
-                const std::size_t offset = std::min(block, pixels - 8) * bytesPerPixel;
+            // Drawing a pixel again changes nothing.
+            eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                const std::size_t offset = pixel * bytesPerPixel;
                 auto* to = reinterpret_cast<__m256i*>(targetRow + offset);
                 const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + offset));
                 _mm256_storeu_si256(to, drawnOverAvx2(picture, _mm256_loadu_si256(to)));
-            }
+            });
         }
     }
 } // namespace
@@ -365,12 +361,12 @@ namespace {
         const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3,
             6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
         const __m256i fourthBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-        const std::size_t lastStep = (pixels - 8) * bytesPerPixel;
         for (std::size_t row = 0; row < rows; ++row) {
             std::uint8_t* targetRow = target + row * targetStride;
             std::uint8_t* convertedRow = converted != nullptr ? converted + row * targetStride : nullptr;
             const std::uint8_t* sourceRow = source + row * sourceStride;
-            const auto step = [&](std::size_t offset) __attribute__((target("avx2"))) {
+            eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                const std::size_t offset = pixel * bytesPerPixel;
                 auto* to = reinterpret_cast<__m256i*>(targetRow + offset);
                 const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + offset));
                 const __m256i swapped = _mm256_shuffle_epi8(picture, swapRedBlue);
@@ -378,10 +374,7 @@ namespace {
                 if (convertedRow != nullptr)
                     _mm256_storeu_si256(
                         reinterpret_cast<__m256i*>(convertedRow + offset), _mm256_andnot_si256(fourthBytes, swapped));
-            };
-            for (std::size_t offset = 0; offset < lastStep; offset += 8 * bytesPerPixel)
-                step(offset);
-            step(lastStep);
+            });
         }
     }
 #endif

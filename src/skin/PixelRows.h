@@ -8,6 +8,17 @@ namespace skin {
 
 // Arguments in the order of visuals/PixelAccess.h: target, then source.
 
+// Calls step(first pixel of the step) for each eight-pixel step along a row
+// of at least eight pixels. The last step ends at the row's last pixel and
+// may overlap the one before, so the loops that use it must give the same
+// pixels when a pixel is handled twice.
+template <typename Step>
+[[gnu::always_inline]] inline void eightPixelSteps(std::size_t pixels, Step step)
+{
+    for (std::size_t block = 0; block < pixels; block += 8)
+        step(block < pixels - 8 ? block : pixels - 8);
+}
+
 // Copies `pixels` red-first pixels from `source` onto blue-first `target`,
 // only where the source alpha is 255; the target's fourth byte is kept.
 // True when a target pixel changed. The rows must not overlap. Any thread, on

@@ -383,14 +383,6 @@ namespace {
     // copies give the same pixels when made twice (target and source never
     // overlap). Rows of fewer than eight pixels take the plain loops.
     struct Avx2Rows {
-        // Calls step(byte offset) for each eight-pixel step of a row of at
-        // least eight pixels, the last one ending at the row's last pixel.
-        template <typename Step>
-        __attribute__((target("avx2"), always_inline)) static void eightPixelSteps(std::size_t pixels, Step step)
-        {
-            for (std::size_t block = 0; block < pixels; block += 8)
-                step(std::min(block, pixels - 8) * bytesPerPixel);
-        }
         __attribute__((target("avx2"))) static void copyPixels(
             std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
         {
@@ -398,7 +390,8 @@ namespace {
                 std::memcpy(target, source, pixels * bytesPerPixel);
                 return;
             }
-            eightPixelSteps(pixels, [&](std::size_t offset) __attribute__((target("avx2"))) {
+            skin::eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                const std::size_t offset = pixel * bytesPerPixel;
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + offset),
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset)));
             });
@@ -411,7 +404,8 @@ namespace {
                 return;
             }
             const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaBits));
-            eightPixelSteps(pixels, [&](std::size_t offset) __attribute__((target("avx2"))) {
+            skin::eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                const std::size_t offset = pixel * bytesPerPixel;
                 auto* to = reinterpret_cast<__m256i*>(target + offset);
                 const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
                 _mm256_storeu_si256(to, _mm256_blendv_epi8(from, _mm256_loadu_si256(to), alpha));
@@ -426,7 +420,8 @@ namespace {
             }
             const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaBits));
             const __m256i zero = _mm256_setzero_si256();
-            eightPixelSteps(pixels, [&](std::size_t offset) __attribute__((target("avx2"))) {
+            skin::eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                const std::size_t offset = pixel * bytesPerPixel;
                 auto* to = reinterpret_cast<__m256i*>(target + offset);
                 const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
                 const __m256i old = _mm256_loadu_si256(to);
