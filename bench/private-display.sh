@@ -13,10 +13,21 @@ trap cleanup EXIT
 # start_display [tray|none] [ROOT_COLOUR]: starts Xvfb and, unless "none", a
 # tray host; sets DISPLAY, xvfb_pid and tray_pid (empty without a tray host);
 # paints the root window ROOT_COLOUR when one is given.
+#
+# Xvfb draws the pointer in software. While a pointer shape is on screen the
+# server adds the area of every drawing request, on any window, to a region it
+# keeps for that pointer: each request then also costs a union with all that
+# was drawn before (for our shaped window some 23,000 instructions, three
+# times the request itself). Whether a program pays this depends on where the
+# pointer happens to rest: a window opened under it (ours, centred where Xvfb
+# puts the pointer) shows its own pointer shape, one opened elsewhere leaves
+# the blank root pointer. Desktops draw the pointer in hardware or in the
+# compositor, so every display here starts with -nocursor and no program is
+# charged for it.
 start_display() {
   local file="$work/display"
   : > "$file"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$file" >/dev/null 2>&1 &
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset -nocursor 5>"$file" >/dev/null 2>&1 &
   xvfb_pid=$!
   helpers+=("$xvfb_pid")
   for _ in $(seq 1 200); do [ -s "$file" ] && break; sleep 0.025; done
