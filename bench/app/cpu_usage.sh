@@ -15,6 +15,10 @@
 #   CPU_USAGE_BASELINE=DIR adds, in the same rounds, the musicdisk of another
 #   build (DIR/src/app/musicdisk, on the same disk) as "baseline-normal": a
 #   before-and-after comparison under the same load.
+#   A floor is counted too when a C++ compiler and the Xlib headers are at
+#   hand: present_floor.cpp, a window that only wakes every 10 ms and puts a
+#   small rectangle, the least any program with a 10 ms timer that shows a
+#   change on every tick costs here.
 # Needs Xvfb, trayer, xdotool, x11-utils, openmpt123 and pv; Audacious
 # (audacious, audacious-plugins) is optional.
 set -euo pipefail
@@ -32,6 +36,8 @@ for tool in Xvfb trayer xdotool xwininfo openmpt123; do
 done
 have_pv=0; command -v pv >/dev/null && have_pv=1
 have_audacious=0; command -v audacious >/dev/null && have_audacious=1
+have_floor=0
+c++ -O2 -o "$work/present_floor" "$here/present_floor.cpp" -lX11 2>/dev/null && have_floor=1
 ticks=$(getconf CLK_TCK)
 
 cp "$build/content/data.bin" "$work/data.bin"
@@ -114,6 +120,25 @@ measure_disk() {
   stop_display
 }
 
+# run_on_display NAME COMMAND...: counts COMMAND and its own X server.
+run_on_display() {
+  local name=$1
+  shift
+  start_display tray
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  helpers+=("$pid")
+  sleep "$settle"
+  count "$name" "$pid" "$xvfb_pid"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  stop_display
+}
+
+measure_floor() {
+  run_on_display floor "$work/present_floor"
+}
+
 measure_openmpt() {
   local length=$((settle + seconds + 5))
   openmpt123 -q --batch --stdout --samplerate 44100 --no-float --dither 0 --repeat -1 \
@@ -145,22 +170,15 @@ prepare_audacious() {
 }
 
 measure_audacious() {
-  start_display tray
   local home="$work/audacious-home"
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" SDL_AUDIODRIVER=dummy \
-    audacious -G "$module" >/dev/null 2>&1 &
-  local pid=$!
-  helpers+=("$pid")
-  sleep "$settle"
-  count audacious "$pid" "$xvfb_pid"
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  stop_display
+  run_on_display audacious env HOME="$home" XDG_CONFIG_HOME="$home/.config" SDL_AUDIODRIVER=dummy \
+    audacious -G "$module"
 }
 
 echo "first tune: $first; $seconds s counted per program, $rounds rounds; load now: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ "$have_pv" -eq 1 ] || echo "pv is missing: openmpt123 is left out"
 [ "$have_audacious" -eq 1 ] || echo "Audacious is not installed: it is left out"
+[ "$have_floor" -eq 1 ] || echo "no C++ compiler or Xlib headers: the floor is left out"
 [ "$have_audacious" -eq 0 ] || prepare_audacious || have_audacious=0
 : > "$work/results"
 for round in $(seq 1 "$rounds"); do
@@ -169,6 +187,7 @@ for round in $(seq 1 "$rounds"); do
   measure_disk hidden
   [ -z "${CPU_USAGE_BASELINE:-}" ] || measure_disk normal "$CPU_USAGE_BASELINE/src/app/musicdisk" baseline
   [ "$have_pv" -eq 1 ] && measure_openmpt
+  [ "$have_floor" -eq 1 ] && measure_floor
   [ "$have_audacious" -eq 1 ] && measure_audacious
 done
 
@@ -192,8 +211,8 @@ awk '
   }
   END {
     print "summary (% of one core, user + system)"
-    split("musicdisk-normal musicdisk-hidden baseline-normal openmpt123 audacious", order, " ")
-    for (o = 1; o <= 5; o++) {
+    split("musicdisk-normal musicdisk-hidden baseline-normal openmpt123 audacious floor", order, " ")
+    for (o = 1; o <= 6; o++) {
       name = order[o]
       if (!(name in names)) continue
       n = count[name]
@@ -221,4 +240,6 @@ awk '
       printf "  musicdisk / baseline (process + X server): %.2f\n", both["musicdisk-normal"] / both["baseline-normal"]
     if (("audacious" in both) && ("musicdisk-normal" in both) && both["audacious"] > 0)
       printf "  musicdisk / Audacious (process + X server): %.2f\n", both["musicdisk-normal"] / both["audacious"]
+    if (("floor" in both) && ("musicdisk-normal" in both))
+      printf "  musicdisk - floor (process + X server): %.2f points of one core\n", both["musicdisk-normal"] - both["floor"]
   }' "$work/results"
