@@ -54,11 +54,11 @@ int main()
         }
         deadline += std::chrono::milliseconds(10);
         for (;;) {
-            const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left_ms <= 0)
+            const auto waitLeft = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (waitLeft <= 0)
                 break;
             pollfd connection { ConnectionNumber(display), POLLIN, 0 };
-            poll(&connection, 1, static_cast<int>(left_ms));
+            poll(&connection, 1, static_cast<int>(waitLeft));
             while (XPending(display) > 0) {
                 XEvent event;
                 XNextEvent(display, &event);
