@@ -36,14 +36,8 @@ void ChangedArea::add(Rectangle rectangle)
         rectangles_.push_back(rectangle);
         return;
     }
-    Rectangle bounds = rectangle;
-    for (const Rectangle& listed : rectangles_) {
-        bounds.left = std::min(bounds.left, listed.left);
-        bounds.top = std::min(bounds.top, listed.top);
-        bounds.right = std::max(bounds.right, listed.right);
-        bounds.bottom = std::max(bounds.bottom, listed.bottom);
-    }
-    rectangles_.assign(1, bounds);
+    rectangles_.push_back(rectangle);
+    rectangles_.assign(1, regionBounds(rectangles_));
 }
 
 void ChangedArea::add(const Region& rectangles)

@@ -1,5 +1,7 @@
-// Region membership test.
+// Region membership test and bounds.
 #include "platform/WindowTypes.h"
+
+#include <algorithm>
 
 namespace platform {
 
@@ -10,6 +12,18 @@ bool regionContains(const Region& region, int x, int y)
             return true;
     }
     return false;
+}
+
+Rectangle regionBounds(const Region& region)
+{
+    Rectangle bounds = region.front();
+    for (const Rectangle& rectangle : region) {
+        bounds.left = std::min(bounds.left, rectangle.left);
+        bounds.top = std::min(bounds.top, rectangle.top);
+        bounds.right = std::max(bounds.right, rectangle.right);
+        bounds.bottom = std::max(bounds.bottom, rectangle.bottom);
+    }
+    return bounds;
 }
 
 } // namespace platform

@@ -22,6 +22,9 @@ using Region = std::vector<Rectangle>;
 
 // True when pixel (x, y) lies in one of the region's rectangles.
 bool regionContains(const Region& region, int x, int y);
+// The smallest rectangle that holds every rectangle of a region that is not
+// empty.
+Rectangle regionBounds(const Region& region);
 
 // Identifies a system window; 0 means none.
 using WindowHandle = std::uint64_t;

@@ -81,11 +81,8 @@ int SkinWindow::redraw(bool force)
     converted_ = {};
     raiseEvent(windowRedrawBegins);
     const int changed = widgets.renderAll(*this, force);
-    if (changed == 0 && !force) {
-        // What was converted stays in the changes and is converted again.
-        converted_ = {};
+    if (changed == 0 && !force)
         return 0; // leftButtonReleased stays set
-    }
     convertSkinToBackBuffer();
     if (windowHandle != platform::noWindow)
         backBuffer.blitTo(system_, changes_.rectangles());

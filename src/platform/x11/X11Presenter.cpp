@@ -53,18 +53,6 @@ namespace {
         return ringAligned(static_cast<std::size_t>((rectangle.right - rectangle.left) * scale)
             * static_cast<std::size_t>((rectangle.bottom - rectangle.top) * scale) * directBytesPerPixel);
     }
-
-    Rectangle boundingBox(const Region& region)
-    {
-        Rectangle box = region.front();
-        for (const Rectangle& rectangle : region) {
-            box.left = std::min(box.left, rectangle.left);
-            box.top = std::min(box.top, rectangle.top);
-            box.right = std::max(box.right, rectangle.right);
-            box.bottom = std::max(box.bottom, rectangle.bottom);
-        }
-        return box;
-    }
 } // namespace
 
 struct X11Presenter::SharedSegment {
@@ -143,8 +131,7 @@ bool X11Presenter::formatSupported()
 
 bool X11Presenter::prepareSharedMemory(int width, int height)
 {
-    const std::size_t frameBytes = ringAligned(static_cast<std::size_t>(width * format_.scale)
-        * static_cast<std::size_t>(height * format_.scale) * directBytesPerPixel);
+    const std::size_t frameBytes = ringBytes({ 0, 0, width, height }, format_.scale);
     if (ring_ != nullptr && ring_->frameBytes == frameBytes)
         return true;
     releaseSharedMemory();
@@ -300,7 +287,7 @@ bool X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, 
     for (const Rectangle& rectangle : changed)
         bytes += ringBytes(rectangle, scale);
     if (bytes > ring_->frameBytes) {
-        box.push_back(boundingBox(changed));
+        box.push_back(regionBounds(changed));
         rectangles = &box;
         bytes = ringBytes(box.front(), scale);
     }
@@ -311,8 +298,9 @@ bool X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, 
     const std::size_t end = begin + bytes;
     if (!placeFree(begin, end))
         return false;
-    // Its arrival (read by the event loop, which wakes for it) tells Xlib
-    // that every put before it has been read, without a round trip.
+    // A completion event's arrival (read by the event loop, which wakes for
+    // it) tells Xlib that every put before it has been read, without a round
+    // trip.
     const bool askCompletion = completionNeeded(begin, end);
     auto* ring = reinterpret_cast<std::uint8_t*>(ring_->info.shmaddr);
     std::size_t offset = begin;

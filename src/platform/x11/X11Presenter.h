@@ -24,11 +24,11 @@ namespace platform {
 // the next frame could land on parts no asked completion covers yet, about
 // twice a lap. A frame whose place is still being read is held back for the
 // next present instead of waiting. A frame that changes only a small part of
-// a plain window goes in PutImage requests instead. Window thread only. The image requests are put together here and
-// written at once, straight to the socket (X11RequestWriter): nothing is read
-// from the connection for them. The completion events arrive through the
-// caller's event loop, which must read the connection (they need no
-// handling).
+// a plain window goes in PutImage requests instead. Window thread only. The
+// image requests are put together here and written at once, straight to the
+// socket (X11RequestWriter): nothing is read from the connection for them.
+// The completion events arrive through the caller's event loop, which must
+// read the connection (they need no handling).
 class X11Presenter {
 public:
     enum class Transport { automatic, plain };
