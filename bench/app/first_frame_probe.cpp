@@ -39,8 +39,8 @@ double millisecondsSince(Clock::time_point start)
 bool namedAsTheDisk(Display* display, Window window)
 {
     char* name = nullptr;
-    const bool match = XFetchName(display, window, &name) != 0 && name != nullptr
-        && std::strcmp(name, windowTitle) == 0;
+    const bool match
+        = XFetchName(display, window, &name) != 0 && name != nullptr && std::strcmp(name, windowTitle) == 0;
     if (name != nullptr)
         XFree(name);
     return match;

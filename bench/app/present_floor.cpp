@@ -26,14 +26,16 @@ int main()
     const int screen = DefaultScreen(display);
     const int x = (DisplayWidth(display, screen) - width) / 2;
     const int y = (DisplayHeight(display, screen) - height) / 2;
-    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, width, height, 0, 0, 0);
+    const Window window
+        = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, width, height, 0, 0, 0);
     XStoreName(display, window, "present_floor");
     XSelectInput(display, window, ExposureMask);
     XMapWindow(display, window);
     const GC gc = XCreateGC(display, window, 0, nullptr);
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(width) * height);
-    XImage* image = XCreateImage(display, DefaultVisual(display, screen), static_cast<unsigned>(DefaultDepth(display, screen)),
-        ZPixmap, 0, reinterpret_cast<char*>(frame.data()), width, height, 32, width * 4);
+    XImage* image = XCreateImage(display, DefaultVisual(display, screen),
+        static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, 0,
+        reinterpret_cast<char*>(frame.data()), width, height, 32, width * 4);
     if (image == nullptr)
         return 1;
 
@@ -43,7 +45,8 @@ int main()
         const int left = 90 + static_cast<int>(tick % 150);
         for (int row = 276; row < 308; ++row)
             for (int column = left; column < left + 20; ++column)
-                frame[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(column)] = tick * 2654435761u;
+                frame[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(column)]
+                    = tick * 2654435761u;
         XPutImage(display, window, gc, image, left, 276, left, 276, 20, 32);
         if (tick % 2 == 0)
             XPutImage(display, window, gc, image, 74, 347, 74, 347, 199, 11);
@@ -54,7 +57,8 @@ int main()
         }
         deadline += std::chrono::milliseconds(10);
         for (;;) {
-            const auto waitLeft = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto waitLeft
+                = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (waitLeft <= 0)
                 break;
             pollfd connection { ConnectionNumber(display), POLLIN, 0 };

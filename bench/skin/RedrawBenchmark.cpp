@@ -269,8 +269,14 @@ BENCHMARK_CAPTURE(presentOnX, plainPanel, platform::X11Presenter::Transport::pla
 // a 32-bit ARGB window given the skin's opacity (under a compositor), a
 // window magnified twice (a dense screen), or both.
 enum class Look { plain, argb, doubled, argbDoubled };
-bool hasAlpha(Look look) { return look == Look::argb || look == Look::argbDoubled; }
-int scaleOf(Look look) { return look == Look::doubled || look == Look::argbDoubled ? 2 : 1; }
+bool hasAlpha(Look look)
+{
+    return look == Look::argb || look == Look::argbDoubled;
+}
+int scaleOf(Look look)
+{
+    return look == Look::doubled || look == Look::argbDoubled ? 2 : 1;
+}
 
 // The skin's opacities: opaque, with a translucent pixel now and then.
 std::vector<std::uint8_t> benchOpacity()
@@ -330,10 +336,10 @@ void presentOnXAs(benchmark::State& state, Look look, Changed changed)
         attributes.colormap = XCreateColormap(display, RootWindow(display, screen), visual.visual, AllocNone);
         mask = CWColormap | CWBorderPixel | CWBackPixel;
     }
-    const Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0,
-        static_cast<unsigned>(skinWidth * scale), static_cast<unsigned>(skinHeight * scale), 0,
-        argb ? visual.depth : CopyFromParent, InputOutput, argb ? visual.visual : CopyFromParent, mask,
-        &attributes);
+    const Window window
+        = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(skinWidth * scale),
+            static_cast<unsigned>(skinHeight * scale), 0, argb ? visual.depth : CopyFromParent, InputOutput,
+            argb ? visual.visual : CopyFromParent, mask, &attributes);
     XMapWindow(display, window);
     MemoryWindowSystem memory;
     Scene scene(memory);
@@ -357,12 +363,14 @@ void presentOnXAs(benchmark::State& state, Look look, Changed changed)
 }
 BENCHMARK_CAPTURE(presentOnXAs, plainWhole, Look::plain, Changed::wholeFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(presentOnXAs, argbWhole, Look::argb, Changed::wholeFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(presentOnXAs, scale2Whole, Look::doubled, Changed::wholeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, scale2Whole, Look::doubled, Changed::wholeFrame)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(presentOnXAs, argbScale2Whole, Look::argbDoubled, Changed::wholeFrame)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(presentOnXAs, plainPanel, Look::plain, Changed::panelOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(presentOnXAs, argbPanel, Look::argb, Changed::panelOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(presentOnXAs, scale2Panel, Look::doubled, Changed::panelOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(presentOnXAs, scale2Panel, Look::doubled, Changed::panelOnly)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(presentOnXAs, argbScale2Panel, Look::argbDoubled, Changed::panelOnly)
     ->Unit(benchmark::kMicrosecond);
 

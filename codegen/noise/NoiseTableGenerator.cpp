@@ -70,7 +70,8 @@ std::vector<int> makeTable()
     restValues.insert(restValues.end(), static_cast<std::size_t>(lows), -128);
     restValues.insert(restValues.end(), middle.begin(), middle.end());
     for (int i = static_cast<int>(restValues.size()) - 1; i > 0; --i) // Fisher-Yates shuffle
-        std::swap(restValues[static_cast<std::size_t>(i)], restValues[static_cast<std::size_t>(random.below(i + 1))]);
+        std::swap(restValues[static_cast<std::size_t>(i)],
+            restValues[static_cast<std::size_t>(random.below(i + 1))]);
     std::vector<int> table(firstSamples.begin(), firstSamples.end());
     table.insert(table.end(), restValues.begin(), restValues.end());
     return table;

@@ -45,9 +45,11 @@ namespace {
             return k < 9 ? drawbars[k] : 0.0;
         }
         case Timbre::pluck:
-            return std::exp(-static_cast<double>(k) * seconds * (9.0 - 6.0 * recipe.brightness)) * rolloff / k;
+            return std::exp(-static_cast<double>(k) * seconds * (9.0 - 6.0 * recipe.brightness)) * rolloff
+                / k;
         case Timbre::sub:
-            return k == 1 ? 1.0 : (k == 2 ? 0.25 * recipe.brightness : (k == 3 ? 0.1 * recipe.brightness : 0.0));
+            return k == 1 ? 1.0
+                          : (k == 2 ? 0.25 * recipe.brightness : (k == 3 ? 0.1 * recipe.brightness : 0.0));
         case Timbre::bell:
         case Timbre::pad:
             return 0.0;

@@ -19,9 +19,10 @@ namespace {
     // break in the middle, and an outro that hands back to the intro when the song loops.
     std::vector<Section> arrangement(int count)
     {
-        static const std::vector<Section> middle = { Section::verse, Section::verse, Section::chorus,
-            Section::chorus, Section::breakdown, Section::verse, Section::chorus, Section::chorus, Section::breakdown,
-            Section::verse, Section::chorus, Section::chorus, Section::chorus, Section::verse };
+        static const std::vector<Section> middle
+            = { Section::verse, Section::verse, Section::chorus, Section::chorus, Section::breakdown,
+                  Section::verse, Section::chorus, Section::chorus, Section::breakdown, Section::verse,
+                  Section::chorus, Section::chorus, Section::chorus, Section::verse };
         std::vector<Section> sections = { Section::intro };
         for (int i = 0; i < count - 2; ++i)
             sections.push_back(middle[static_cast<std::size_t>(i) % middle.size()]);
@@ -168,7 +169,7 @@ std::optional<ComposedTune> composeTune(const music::TuneEntry& entry)
         const Section next = sections[(position + 1) % sections.size()];
         plan.fillAtEnd = next != section || plan.variation % 2 == 1;
         const Progression& progression = section == Section::chorus ? style.chorusChords
-            : section == Section::breakdown                             ? style.breakChords
+            : section == Section::breakdown                         ? style.breakChords
                                                                     : style.verseChords;
         plan.bars = barsFor(style, progression);
 

@@ -8,23 +8,23 @@
 
 namespace platform {
 namespace {
-MessageBoxPresenter& presenter()
-{
-    static MessageBoxPresenter instance;
-    return instance;
-}
+    MessageBoxPresenter& presenter()
+    {
+        static MessageBoxPresenter instance;
+        return instance;
+    }
 
-std::chrono::steady_clock::time_point& closedAt()
-{
-    static std::chrono::steady_clock::time_point instance;
-    return instance;
-}
+    std::chrono::steady_clock::time_point& closedAt()
+    {
+        static std::chrono::steady_clock::time_point instance;
+        return instance;
+    }
 
-bool logOnly()
-{
-    const char* mode = std::getenv("MUSICDISK_MESSAGEBOX");
-    return mode != nullptr && std::strcmp(mode, "log") == 0;
-}
+    bool logOnly()
+    {
+        const char* mode = std::getenv("MUSICDISK_MESSAGEBOX");
+        return mode != nullptr && std::strcmp(mode, "log") == 0;
+    }
 } // namespace
 
 void showMessageBox(std::string_view text, std::string_view caption)
@@ -37,8 +37,14 @@ void showMessageBox(std::string_view text, std::string_view caption)
     closedAt() = std::chrono::steady_clock::now();
 }
 
-std::chrono::steady_clock::time_point messageBoxClosedAt() { return closedAt(); }
+std::chrono::steady_clock::time_point messageBoxClosedAt()
+{
+    return closedAt();
+}
 
-void setMessageBoxPresenter(MessageBoxPresenter newPresenter) { presenter() = std::move(newPresenter); }
+void setMessageBoxPresenter(MessageBoxPresenter newPresenter)
+{
+    presenter() = std::move(newPresenter);
+}
 
 } // namespace platform

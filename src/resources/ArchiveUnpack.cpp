@@ -101,11 +101,11 @@ UnpackResult unpackArchive(std::span<const std::uint8_t> packedFile, std::vector
             archive.reserve(unpackedLength);
         }
     }
-    const UnpackResult result = unpackArchiveStream(packedBytesSource(packedFile),
-        [&archive](std::span<const std::uint8_t> bytes) {
-            archive.insert(archive.end(), bytes.begin(), bytes.end());
-            return true;
-        });
+    const UnpackResult result
+        = unpackArchiveStream(packedBytesSource(packedFile), [&archive](std::span<const std::uint8_t> bytes) {
+              archive.insert(archive.end(), bytes.begin(), bytes.end());
+              return true;
+          });
     if (result != UnpackResult::unpacked)
         archive.clear();
     return result;

@@ -83,9 +83,8 @@ ArchiveOpenResult DataArchive::open(const char* path, ArchiveMode mode)
         return ArchiveOpenResult::cannotOpen;
     if (mode == ArchiveMode::plain)
         return adoptStream(file);
-    const ArchiveOpenResult result = unpackToTemporaryFile([file](std::span<std::uint8_t> into) {
-        return std::fread(into.data(), 1, into.size(), file);
-    });
+    const ArchiveOpenResult result = unpackToTemporaryFile(
+        [file](std::span<std::uint8_t> into) { return std::fread(into.data(), 1, into.size(), file); });
     std::fclose(file);
     return result;
 }

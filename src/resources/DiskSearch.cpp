@@ -10,7 +10,10 @@ namespace {
     constexpr const char* defaultDataDirs = "/usr/local/share:/usr/share";
     constexpr const char* programFolder = "/musicdisk/";
 
-    bool isAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+    bool isAbsolute(const std::string& path)
+    {
+        return !path.empty() && path.front() == '/';
+    }
 
     void addPlace(std::vector<std::string>& places, const std::string& dataDir)
     {
@@ -27,7 +30,10 @@ namespace {
             places.push_back(std::move(place));
     }
 
-    bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
+    bool isSet(const char* value)
+    {
+        return value != nullptr && *value != '\0';
+    }
 } // namespace
 
 std::vector<std::string> diskSearchPlaces(const SearchEnvironment& environment)
@@ -50,8 +56,8 @@ std::vector<std::string> diskSearchPlaces(const SearchEnvironment& environment)
     return places;
 }
 
-std::string findDisk(const SearchEnvironment& environment,
-    const std::function<bool(const std::string&)>& exists)
+std::string findDisk(
+    const SearchEnvironment& environment, const std::function<bool(const std::string&)>& exists)
 {
     for (const std::string& place : diskSearchPlaces(environment)) {
         if (exists(place))
@@ -65,7 +71,7 @@ std::string findDisk()
     const SearchEnvironment environment { std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"),
         std::getenv("HOME") };
     return findDisk(environment, [](const std::string& path) {
-        struct stat status {};
+        struct stat status { };
         return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
     });
 }

@@ -27,8 +27,8 @@ std::vector<std::string> diskSearchPlaces(const SearchEnvironment& environment);
 
 // The first place where a file exists, or "data.bin" (the current folder's
 // name, so the start-up reports it missing as ever) when there is none.
-std::string findDisk(const SearchEnvironment& environment,
-    const std::function<bool(const std::string&)>& exists);
+std::string findDisk(
+    const SearchEnvironment& environment, const std::function<bool(const std::string&)>& exists);
 
 // The search as the program runs it: its own environment and file system.
 std::string findDisk();

@@ -14,7 +14,6 @@
 namespace resources {
 namespace {
 
-
     enum class TgaDepth { bgr24 = 3, bgra32 = 4 };
 
     // Finds the picture's entry and checks it holds the header and every pixel the

@@ -23,14 +23,16 @@ namespace {
     using platform::storePixel;
 
     // The colour bytes of a pixel word in memory order, the fourth cleared.
-    constexpr std::uint32_t colourByteMask = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+    constexpr std::uint32_t colourByteMask
+        = std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
 
     // The picture pixel's colour, red and blue swapped, with the skin
     // pixel's fourth byte.
     inline std::uint32_t swappedOver(std::uint32_t picture, std::uint32_t skin)
     {
         if constexpr (std::endian::native == std::endian::little)
-            return ((picture >> 16) & 0xFFu) | (picture & 0xFF00u) | ((picture & 0xFFu) << 16) | (skin & 0xFF000000u);
+            return ((picture >> 16) & 0xFFu) | (picture & 0xFF00u) | ((picture & 0xFFu) << 16)
+                | (skin & 0xFF000000u);
         else
             return (((picture >> 8) & 0xFFu) << 24) | (picture & 0xFF0000u) | (((picture >> 24) & 0xFFu) << 8)
                 | (skin & 0xFFu);
@@ -41,7 +43,8 @@ namespace {
     // 255, else unchanged. Both read as 32-bit words in memory order.
     inline std::uint32_t drawnOver(std::uint32_t picture, std::uint32_t skin)
     {
-        const std::uint32_t alpha = std::endian::native == std::endian::little ? picture >> 24 : picture & 0xFFu;
+        const std::uint32_t alpha
+            = std::endian::native == std::endian::little ? picture >> 24 : picture & 0xFFu;
         return alpha == opaqueAlpha ? swappedOver(picture, skin) : skin;
     }
 
@@ -85,7 +88,8 @@ namespace {
         FourPixels lowChanged;
         FourPixels highChanged;
         const FourPixels low = drawFourOver(loadFour(from), loadFour(to), lowChanged);
-        const FourPixels high = drawFourOver(loadFour(from + fourPixelBytes), loadFour(to + fourPixelBytes), highChanged);
+        const FourPixels high
+            = drawFourOver(loadFour(from + fourPixelBytes), loadFour(to + fourPixelBytes), highChanged);
         const unsigned changed = laneBits(lowChanged) | (laneBits(highChanged) << 4);
         if (changed != 0) {
             std::memcpy(to, &low, sizeof low);
@@ -107,7 +111,8 @@ bool drawOpaqueRow(std::uint8_t* __restrict target, const std::uint8_t* __restri
     return differences != 0;
 }
 
-PixelSpan drawOpaqueSpanPlain(std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
+PixelSpan drawOpaqueSpanPlain(
+    std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
 {
     std::size_t first = pixels;
     std::size_t end = 0;
@@ -118,7 +123,8 @@ PixelSpan drawOpaqueSpanPlain(std::uint8_t* __restrict target, const std::uint8_
             // written. A row's last block ends at its last pixel and may
             // overlap the one before: drawing a pixel again changes nothing.
             eightPixelSteps(pixels, [&](std::size_t step) {
-                const unsigned changed = drawEightOver(target + step * bytesPerPixel, source + step * bytesPerPixel);
+                const unsigned changed
+                    = drawEightOver(target + step * bytesPerPixel, source + step * bytesPerPixel);
                 if (changed == 0)
                     return;
                 first = std::min(first, step + static_cast<std::size_t>(std::countr_zero(changed)));
@@ -149,7 +155,8 @@ namespace {
     {
         PixelBox box { pixels, rows, 0, 0 };
         for (std::size_t row = 0; row < rows; ++row) {
-            const PixelSpan changed = drawSpan(target + row * targetStride, source + row * sourceStride, pixels);
+            const PixelSpan changed
+                = drawSpan(target + row * targetStride, source + row * sourceStride, pixels);
             if (changed.empty())
                 continue;
             box.left = std::min(box.left, changed.first);
@@ -171,10 +178,11 @@ namespace {
     __attribute__((target("avx2"), always_inline)) inline __m256i drawnOverAvx2(__m256i picture, __m256i skin)
     {
         // Bytes 2, 1, 0 of each pixel to 0, 1, 2; byte 3 cleared.
-        const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128,
-            2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
+        const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12,
+            -128, 2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
         const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-        const __m256i swapped = _mm256_or_si256(_mm256_shuffle_epi8(picture, swapRedBlue), _mm256_and_si256(skin, alpha));
+        const __m256i swapped
+            = _mm256_or_si256(_mm256_shuffle_epi8(picture, swapRedBlue), _mm256_and_si256(skin, alpha));
         const __m256i opaque = _mm256_cmpeq_epi32(_mm256_and_si256(picture, alpha), alpha);
         return _mm256_blendv_epi8(skin, swapped, opaque);
     }
@@ -189,27 +197,30 @@ namespace {
         std::size_t first = pixels;
         std::size_t end = 0;
         // Drawing a pixel again changes nothing.
-        eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
-            auto* to = reinterpret_cast<__m256i*>(target + pixel * bytesPerPixel);
-            const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + pixel * bytesPerPixel));
-            const __m256i skin = _mm256_loadu_si256(to);
-            const __m256i drawn = drawnOverAvx2(picture, skin);
-            const auto same = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(drawn, skin))));
-            const unsigned changed = ~same & 0xFFu;
-            if (changed == 0)
-                return;
-            _mm256_storeu_si256(to, drawn);
-            first = std::min(first, pixel + static_cast<std::size_t>(std::countr_zero(changed)));
-            end = pixel + 8 - static_cast<std::size_t>(std::countl_zero(changed << 24));
-        });
+        eightPixelSteps(
+            pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                auto* to = reinterpret_cast<__m256i*>(target + pixel * bytesPerPixel);
+                const __m256i picture
+                    = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + pixel * bytesPerPixel));
+                const __m256i skin = _mm256_loadu_si256(to);
+                const __m256i drawn = drawnOverAvx2(picture, skin);
+                const auto same = static_cast<unsigned>(
+                    _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(drawn, skin))));
+                const unsigned changed = ~same & 0xFFu;
+                if (changed == 0)
+                    return;
+                _mm256_storeu_si256(to, drawn);
+                first = std::min(first, pixel + static_cast<std::size_t>(std::countr_zero(changed)));
+                end = pixel + 8 - static_cast<std::size_t>(std::countl_zero(changed << 24));
+            });
         if (first >= end)
             return {};
         return { first, end };
     }
 
-
-    __attribute__((target("avx2"))) PixelBox drawOpaqueRowsAvx2(std::uint8_t* target, std::size_t targetStride,
-        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+    __attribute__((target("avx2"))) PixelBox drawOpaqueRowsAvx2(std::uint8_t* target,
+        std::size_t targetStride, const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels,
+        std::size_t rows)
     {
         return drawRowsWith<drawOpaqueSpanAvx2>(target, targetStride, source, sourceStride, pixels, rows);
     }
@@ -260,7 +271,8 @@ namespace {
         std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
     {
         for (std::size_t pixel = 0; pixel < pixels; ++pixel)
-            storePixel(target + pixel * bytesPerPixel, loadPixel(source + pixel * bytesPerPixel) & colourByteMask);
+            storePixel(
+                target + pixel * bytesPerPixel, loadPixel(source + pixel * bytesPerPixel) & colourByteMask);
     }
 
 #if defined(MUSICDISK_AVX2_ROWS)
@@ -274,11 +286,13 @@ namespace {
             return;
         }
         const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
-        eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
-            const std::size_t offset = pixel * bytesPerPixel;
-            const __m256i value = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + offset), _mm256_and_si256(value, colour));
-        });
+        eightPixelSteps(
+            pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                const std::size_t offset = pixel * bytesPerPixel;
+                const __m256i value = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(target + offset), _mm256_and_si256(value, colour));
+            });
     }
 #endif
 } // namespace
@@ -299,8 +313,9 @@ void copyColourClearFourth(
 namespace {
     // drawOpaqueSpanAvx2 without the compare for the change: eight pixels
     // take drawnOverAvx2 and a store.
-    __attribute__((target("avx2"))) void drawOpaqueRowsWholeAvx2(std::uint8_t* target, std::size_t targetStride,
-        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows)
+    __attribute__((target("avx2"))) void drawOpaqueRowsWholeAvx2(std::uint8_t* target,
+        std::size_t targetStride, const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels,
+        std::size_t rows)
     {
         for (std::size_t row = 0; row < rows; ++row) {
             std::uint8_t* targetRow = target + row * targetStride;
@@ -310,12 +325,14 @@ namespace {
                 continue;
             }
             // Drawing a pixel again changes nothing.
-            eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
-                const std::size_t offset = pixel * bytesPerPixel;
-                auto* to = reinterpret_cast<__m256i*>(targetRow + offset);
-                const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + offset));
-                _mm256_storeu_si256(to, drawnOverAvx2(picture, _mm256_loadu_si256(to)));
-            });
+            eightPixelSteps(
+                pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                    const std::size_t offset = pixel * bytesPerPixel;
+                    auto* to = reinterpret_cast<__m256i*>(targetRow + offset);
+                    const __m256i picture
+                        = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + offset));
+                    _mm256_storeu_si256(to, drawnOverAvx2(picture, _mm256_loadu_si256(to)));
+                });
         }
     }
 } // namespace
@@ -338,7 +355,8 @@ namespace {
             const std::uint8_t* __restrict from = source + row * sourceStride;
             for (std::size_t pixel = 0; pixel < pixels; ++pixel)
                 storePixel(to + pixel * bytesPerPixel,
-                    swappedOver(loadPixel(from + pixel * bytesPerPixel), loadPixel(to + pixel * bytesPerPixel)));
+                    swappedOver(
+                        loadPixel(from + pixel * bytesPerPixel), loadPixel(to + pixel * bytesPerPixel)));
             if (converted != nullptr)
                 for (std::size_t pixel = 0; pixel < pixels; ++pixel)
                     storePixel(converted + row * targetStride + pixel * bytesPerPixel,
@@ -350,31 +368,33 @@ namespace {
     // Eight pixels a step: one shuffle (red and blue trade places) and one
     // blend that takes the fourth bytes from the skin. A row's last step
     // ends at its last pixel and may copy a few pixels again.
-    __attribute__((target("avx2"))) void copyOpaqueRowsWholeAvx2(std::uint8_t* target, std::size_t targetStride,
-        const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels, std::size_t rows,
-        std::uint8_t* converted)
+    __attribute__((target("avx2"))) void copyOpaqueRowsWholeAvx2(std::uint8_t* target,
+        std::size_t targetStride, const std::uint8_t* source, std::size_t sourceStride, std::size_t pixels,
+        std::size_t rows, std::uint8_t* converted)
     {
         if (pixels < 8) {
             copyOpaqueRowsLoop(target, targetStride, source, sourceStride, pixels, rows, converted);
             return;
         }
-        const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3,
-            6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
+            1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
         const __m256i fourthBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
         for (std::size_t row = 0; row < rows; ++row) {
             std::uint8_t* targetRow = target + row * targetStride;
             std::uint8_t* convertedRow = converted != nullptr ? converted + row * targetStride : nullptr;
             const std::uint8_t* sourceRow = source + row * sourceStride;
-            eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
-                const std::size_t offset = pixel * bytesPerPixel;
-                auto* to = reinterpret_cast<__m256i*>(targetRow + offset);
-                const __m256i picture = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + offset));
-                const __m256i swapped = _mm256_shuffle_epi8(picture, swapRedBlue);
-                _mm256_storeu_si256(to, _mm256_blendv_epi8(swapped, _mm256_loadu_si256(to), fourthBytes));
-                if (convertedRow != nullptr)
-                    _mm256_storeu_si256(
-                        reinterpret_cast<__m256i*>(convertedRow + offset), _mm256_andnot_si256(fourthBytes, swapped));
-            });
+            eightPixelSteps(
+                pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                    const std::size_t offset = pixel * bytesPerPixel;
+                    auto* to = reinterpret_cast<__m256i*>(targetRow + offset);
+                    const __m256i picture
+                        = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + offset));
+                    const __m256i swapped = _mm256_shuffle_epi8(picture, swapRedBlue);
+                    _mm256_storeu_si256(to, _mm256_blendv_epi8(swapped, _mm256_loadu_si256(to), fourthBytes));
+                    if (convertedRow != nullptr)
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(convertedRow + offset),
+                            _mm256_andnot_si256(fourthBytes, swapped));
+                });
         }
     }
 #endif

@@ -12,8 +12,7 @@ namespace skin {
 // of at least eight pixels. The last step ends at the row's last pixel and
 // may overlap the one before, so the loops that use it must give the same
 // pixels when a pixel is handled twice.
-template <typename Step>
-[[gnu::always_inline]] inline void eightPixelSteps(std::size_t pixels, Step step)
+template <typename Step> [[gnu::always_inline]] inline void eightPixelSteps(std::size_t pixels, Step step)
 {
     for (std::size_t block = 0; block < pixels; block += 8)
         step(block < pixels - 8 ? block : pixels - 8);

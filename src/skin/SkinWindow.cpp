@@ -12,11 +12,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace skin {
 namespace {

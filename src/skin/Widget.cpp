@@ -51,9 +51,10 @@ int Widget::render(SkinWindow& window, bool force)
         // Damages this widget's own area too.
         const bool everywhere = pictureRewritten && rewrittenEverywhere;
         const Changes changes = !everywhere ? Changes::search
-            : opaqueEverywhere                 ? Changes::wholeOpaque
-                                               : Changes::whole;
-        draw(window, picture, skinHoldsLastDrawing && !everywhere ? rewrittenPart : platform::Rectangle {}, changes);
+            : opaqueEverywhere              ? Changes::wholeOpaque
+                                            : Changes::whole;
+        draw(window, picture, skinHoldsLastDrawing && !everywhere ? rewrittenPart : platform::Rectangle {},
+            changes);
         drawnPicture_ = picture;
         drawnX_ = x;
         drawnY_ = y;
@@ -160,7 +161,8 @@ void Widget::draw(
     // in them the columns, from the first to the last changed pixel.
     const auto columns = static_cast<std::size_t>(x1 - x0);
     std::uint8_t* target = window.skinPixels
-        + (static_cast<std::size_t>(y0) * static_cast<std::size_t>(window.width) + static_cast<std::size_t>(x0))
+        + (static_cast<std::size_t>(y0) * static_cast<std::size_t>(window.width)
+              + static_cast<std::size_t>(x0))
             * platform::bytesPerPixel;
     const std::uint8_t* source = picture
         + (static_cast<std::size_t>(y0 - pictureTop) * static_cast<std::size_t>(width)
@@ -171,8 +173,9 @@ void Widget::draw(
     const auto rows = static_cast<std::size_t>(y1 - y0);
     if (changes == Changes::wholeOpaque) {
         // The back buffer takes the converted pixels in the same pass.
-        std::uint8_t* converted
-            = window.backBuffer.bits != nullptr ? window.backBuffer.bits + (target - window.skinPixels) : nullptr;
+        std::uint8_t* converted = window.backBuffer.bits != nullptr
+            ? window.backBuffer.bits + (target - window.skinPixels)
+            : nullptr;
         copyOpaqueRowsWhole(target, targetStride, source, sourceStride, columns, rows, converted);
         window.markChanged({ x0, y0, x1, y1 });
         if (converted != nullptr)

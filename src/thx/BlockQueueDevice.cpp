@@ -56,8 +56,8 @@ DeviceResult BlockQueueDevice::open(const platform::AudioFormat& format)
     if (!sink)
         return DeviceResult::noDevice;
 
-    silenceFrames_ = std::max<std::size_t>(
-        static_cast<std::size_t>(format.sampleRate) * silenceMilliseconds / 1000, 1);
+    silenceFrames_
+        = std::max<std::size_t>(static_cast<std::size_t>(format.sampleRate) * silenceMilliseconds / 1000, 1);
     silence_.assign((silenceFrames_ << silenceDoublings) * format.bytesPerFrame(),
         format.bitsPerSample == 8 ? static_cast<std::uint8_t>(platform::eightBitMiddle) : 0);
     scratch_.clear();

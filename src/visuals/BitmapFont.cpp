@@ -135,14 +135,16 @@ void BitmapFont::drawGlyph(float opacity, int red, int green, int blue, int x, i
         && static_cast<std::int64_t>(y) < static_cast<std::int64_t>(height) - glyphHeight && x >= -glyphWidth
         && y >= -glyphHeight;
     if (placed)
-        drawClipped(opacity, red, green, blue, x, y, pixels, width, height, ch, CaseMapping::upperCase, { 0, width });
+        drawClipped(
+            opacity, red, green, blue, x, y, pixels, width, height, ch, CaseMapping::upperCase, { 0, width });
 }
 
 void BitmapFont::drawScrollGlyph(float opacity, int red, int green, int blue, int x, int y,
     resources::Pixmap pixels, int width, int height, char ch) const
 {
     if (x >= -glyphWidth && x <= width)
-        drawClipped(opacity, red, green, blue, x, y, pixels, width, height, ch, CaseMapping::asIs, { 0, width });
+        drawClipped(
+            opacity, red, green, blue, x, y, pixels, width, height, ch, CaseMapping::asIs, { 0, width });
 }
 
 int BitmapFont::drawTextf(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
@@ -169,14 +171,14 @@ int BitmapFont::drawText(float opacity, int red, int green, int blue, resources:
     return drawWholeText(opacity, red, green, blue, pixels, width, height, text, RowStores::blended);
 }
 
-int BitmapFont::drawTextPlain(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
-    int height, const char* text)
+int BitmapFont::drawTextPlain(float opacity, int red, int green, int blue, resources::Pixmap pixels,
+    int width, int height, const char* text)
 {
     return drawWholeText(opacity, red, green, blue, pixels, width, height, text, RowStores::plain);
 }
 
-int BitmapFont::drawWholeText(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
-    int height, const char* text, RowStores stores)
+int BitmapFont::drawWholeText(float opacity, int red, int green, int blue, resources::Pixmap pixels,
+    int width, int height, const char* text, RowStores stores)
 {
     if (opacity == 0.0f)
         return 0;
@@ -214,15 +216,16 @@ namespace {
     // every glyph drawn lies whole inside the columns. `drawRow` writes the
     // pixel at the set bits of one glyph row, bit i at the row's pixel i.
     template <typename DrawRow>
-    [[gnu::always_inline]] inline void drawLineWith(const TextLine& line, const char* text, std::int64_t first,
-        std::int64_t length, std::int64_t x, DrawRow drawRow)
+    [[gnu::always_inline]] inline void drawLineWith(const TextLine& line, const char* text,
+        std::int64_t first, std::int64_t length, std::int64_t x, DrawRow drawRow)
     {
         const std::int64_t lastLeftEdge = line.width - glyphWidth - 1;
         const int firstRow = line.firstRow;
         const int endRow = line.endRow;
         const std::size_t stride = line.stride;
         const std::uint32_t pixel = line.pixel;
-        std::uint8_t* const top = line.pixels + static_cast<std::size_t>(line.top * line.width) * bytesPerPixel;
+        std::uint8_t* const top
+            = line.pixels + static_cast<std::size_t>(line.top * line.width) * bytesPerPixel;
         for (std::int64_t i = first; i < length; ++i) {
             x += BitmapFont::textAdvance;
             if (x > lastLeftEdge)
@@ -238,11 +241,13 @@ namespace {
         }
     }
 
-    void drawLinePlain(const TextLine& line, const char* text, std::int64_t first, std::int64_t length, std::int64_t x)
+    void drawLinePlain(
+        const TextLine& line, const char* text, std::int64_t first, std::int64_t length, std::int64_t x)
     {
         drawLineWith(line, text, first, length, x, [](std::uint8_t* row, unsigned ink, std::uint32_t pixel) {
             for (; ink != 0; ink &= ink - 1)
-                platform::storePixel(row + static_cast<std::size_t>(std::countr_zero(ink)) * bytesPerPixel, pixel);
+                platform::storePixel(
+                    row + static_cast<std::size_t>(std::countr_zero(ink)) * bytesPerPixel, pixel);
         });
     }
 
@@ -257,20 +262,21 @@ namespace {
     {
         const __m256 colour = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(line.pixel)));
         const __m256i bitToSign = _mm256_setr_epi32(31, 30, 29, 28, 27, 26, 25, 24);
-        drawLineWith(line, text, first, length, x, [colour, bitToSign](std::uint8_t* row, unsigned ink, std::uint32_t)
-            __attribute__((target("avx2"))) {
-            auto* pixels = reinterpret_cast<float*>(row);
-            const __m256 choose = _mm256_castsi256_ps(
-                _mm256_sllv_epi32(_mm256_set1_epi32(static_cast<int>(ink)), bitToSign));
-            _mm256_storeu_ps(pixels, _mm256_blendv_ps(_mm256_loadu_ps(pixels), colour, choose));
-        });
+        drawLineWith(
+            line, text, first, length, x, [ colour,
+                bitToSign ](std::uint8_t * row, unsigned ink, std::uint32_t) __attribute__((target("avx2"))) {
+                auto* pixels = reinterpret_cast<float*>(row);
+                const __m256 choose = _mm256_castsi256_ps(
+                    _mm256_sllv_epi32(_mm256_set1_epi32(static_cast<int>(ink)), bitToSign));
+                _mm256_storeu_ps(pixels, _mm256_blendv_ps(_mm256_loadu_ps(pixels), colour, choose));
+            });
     }
 #endif
 
 } // namespace
 
-void BitmapFont::drawCharacters(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
-    int height, const char* text, int length, RowStores stores)
+void BitmapFont::drawCharacters(float opacity, int red, int green, int blue, resources::Pixmap pixels,
+    int width, int height, const char* text, int length, RowStores stores)
 {
     // Skip the characters whose left edge, x + 7 i, would lie left of 0.
     std::int64_t x = textCursorX;
@@ -288,8 +294,8 @@ void BitmapFont::drawCharacters(float opacity, int red, int green, int blue, res
     textCursorY = 0;
     if (pixels == nullptr || strip_.empty() || !rowsPlaced || length <= first)
         return;
-    const std::uint8_t colour[bytesPerPixel] = { static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-        static_cast<std::uint8_t>(blue), alphaOf(opacity) };
+    const std::uint8_t colour[bytesPerPixel] = { static_cast<std::uint8_t>(red),
+        static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue), alphaOf(opacity) };
     TextLine line;
     line.pixels = pixels;
     line.stride = static_cast<std::size_t>(width) * bytesPerPixel;
@@ -334,8 +340,8 @@ int BitmapFont::drawScrollTextColumns(float opacity, int red, int green, int blu
         const char ch = text[j];
         // drawScrollGlyph's test always holds here (0 < x < width).
         if (x > 0 && ch != lineFeed && ch != tab)
-            drawClipped(opacity, red, green, blue, static_cast<int>(x), textCursorY, pixels, width, height, ch,
-                CaseMapping::asIs, { firstColumn, endColumn });
+            drawClipped(opacity, red, green, blue, static_cast<int>(x), textCursorY, pixels, width, height,
+                ch, CaseMapping::asIs, { firstColumn, endColumn });
     }
     textCursorX = 0;
     textCursorY = 0;

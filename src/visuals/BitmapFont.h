@@ -52,8 +52,8 @@ public:
         const char* text);
     // drawText that stores the pixels one by one, as it does on processors
     // without AVX2 (tests compare the two).
-    int drawTextPlain(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width, int height,
-        const char* text);
+    int drawTextPlain(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
+        int height, const char* text);
     // Draws count characters of text at the cursor, character j at
     // textCursorX + 8 (j + 1), skipping line feeds, tabs and characters not
     // fully inside columns 1 to width - 8. Returns 1.
@@ -62,8 +62,8 @@ public:
     // drawScrollText that writes only the target's columns firstColumn to
     // endColumn - 1: which characters are drawn, and where, is decided as
     // for the whole width. Returns 1.
-    int drawScrollTextColumns(float opacity, int red, int green, int blue, resources::Pixmap pixels, int width,
-        int height, int count, const char* text, int firstColumn, int endColumn);
+    int drawScrollTextColumns(float opacity, int red, int green, int blue, resources::Pixmap pixels,
+        int width, int height, int count, const char* text, int firstColumn, int endColumn);
 
     // Whether ch shows as itself in formatted text: a blank or a code whose
     // upper-case form has a glyph. Other characters (bytes 128 to 255 among

@@ -119,7 +119,8 @@ namespace {
         return initial == levelDrivenInitial || initial == levelDrivenInitialLower;
     }
 
-    std::int32_t nextScrollPosition(Visuals& visuals, const music::TuneEntry* tune, double scrollClock, bool hidden)
+    std::int32_t nextScrollPosition(
+        Visuals& visuals, const music::TuneEntry* tune, double scrollClock, bool hidden)
     {
         InfoPanel& panel = visuals.panel;
         if (!hidden && usesLevelDrivenTiming(tune)) {
@@ -230,11 +231,12 @@ namespace {
             return static_cast<int>(std::clamp<std::int64_t>(value, 0, panelWidth));
         };
         const int first = column(std::min(shownOffset, panel.figureOffset));
-        const int end = column(static_cast<std::int64_t>(std::max(shownOffset, panel.figureOffset)) + figureWidth);
+        const int end
+            = column(static_cast<std::int64_t>(std::max(shownOffset, panel.figureOffset)) + figureWidth);
         if (first >= end)
             return; // the figure was and is off the panel
-        restoreAndMask(panel.backPanelPixmap, panel.namesLayer.data(), panel.backPicture, frame, panel.figureOffset,
-            first, end);
+        restoreAndMask(panel.backPanelPixmap, panel.namesLayer.data(), panel.backPicture, frame,
+            panel.figureOffset, first, end);
         markRewritten(panel.backPanel, { first, 0, end, panelHeight });
     }
 
@@ -330,9 +332,9 @@ namespace {
     };
 
     template <class Rows>
-    [[gnu::always_inline]] inline void maskFigureAndTitleRows(resources::Pixmap panel, const std::uint8_t* restore,
-        resources::Pixmap background, resources::Pixmap frame, std::int32_t figureOffset, int firstColumn,
-        int endColumn)
+    [[gnu::always_inline]] inline void maskFigureAndTitleRows(resources::Pixmap panel,
+        const std::uint8_t* restore, resources::Pixmap background, resources::Pixmap frame,
+        std::int32_t figureOffset, int firstColumn, int endColumn)
     {
         // The pass over each row, column x: first the background comes back at x
         // when x > h + 25 (rows 21 down), then the figure's column x, if opaque,
@@ -348,13 +350,15 @@ namespace {
         firstColumn = std::clamp(firstColumn, 0, panelWidth);
         endColumn = std::clamp(endColumn, firstColumn, panelWidth);
         const int maskFirst = std::max(clampColumn(h + titleMaskLead + 1, panelWidth), firstColumn);
-        const int figureFirst = std::max(clampColumn(1 - h, figureWidth), clampColumn(firstColumn - h, figureWidth));
-        const int figureEnd = std::max(
-            figureFirst, std::min(clampColumn(panelWidth - h, figureWidth), clampColumn(endColumn - h, figureWidth)));
+        const int figureFirst
+            = std::max(clampColumn(1 - h, figureWidth), clampColumn(firstColumn - h, figureWidth));
+        const int figureEnd = std::max(figureFirst,
+            std::min(clampColumn(panelWidth - h, figureWidth), clampColumn(endColumn - h, figureWidth)));
         for (int y = 0; y < panelHeight; ++y) {
             if (restore != nullptr && firstColumn < endColumn)
                 Rows::copyPixels(pixelAt(panel, panelWidth, firstColumn, y),
-                    pixelAt(restore, panelWidth, firstColumn, y), static_cast<std::size_t>(endColumn - firstColumn));
+                    pixelAt(restore, panelWidth, firstColumn, y),
+                    static_cast<std::size_t>(endColumn - firstColumn));
             const auto maskRow = [&] {
                 if (background != nullptr && y >= titleMaskRow && maskFirst < endColumn)
                     Rows::copyColour(pixelAt(panel, panelWidth, maskFirst, y),
@@ -364,8 +368,10 @@ namespace {
             const auto figureRow = [&] {
                 // Blue-first into red-first without reordering: the figure's red and blue trade places.
                 if (frame != nullptr && figureFirst < figureEnd)
-                    Rows::copyColourWhereAlpha(pixelAt(panel, panelWidth, static_cast<int>(figureFirst + h), y),
-                        pixelAt(frame, figureWidth, figureFirst, y), static_cast<std::size_t>(figureEnd - figureFirst));
+                    Rows::copyColourWhereAlpha(
+                        pixelAt(panel, panelWidth, static_cast<int>(figureFirst + h), y),
+                        pixelAt(frame, figureWidth, figureFirst, y),
+                        static_cast<std::size_t>(figureEnd - figureFirst));
             };
             if (h > 0) {
                 figureRow();
@@ -390,11 +396,12 @@ namespace {
                 std::memcpy(target, source, pixels * bytesPerPixel);
                 return;
             }
-            skin::eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
-                const std::size_t offset = pixel * bytesPerPixel;
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + offset),
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset)));
-            });
+            skin::eightPixelSteps(
+                pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                    const std::size_t offset = pixel * bytesPerPixel;
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + offset),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset)));
+                });
         }
         __attribute__((target("avx2"))) static void copyColour(
             std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
@@ -404,12 +411,14 @@ namespace {
                 return;
             }
             const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaBits));
-            skin::eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
-                const std::size_t offset = pixel * bytesPerPixel;
-                auto* to = reinterpret_cast<__m256i*>(target + offset);
-                const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
-                _mm256_storeu_si256(to, _mm256_blendv_epi8(from, _mm256_loadu_si256(to), alpha));
-            });
+            skin::eightPixelSteps(
+                pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                    const std::size_t offset = pixel * bytesPerPixel;
+                    auto* to = reinterpret_cast<__m256i*>(target + offset);
+                    const __m256i from
+                        = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
+                    _mm256_storeu_si256(to, _mm256_blendv_epi8(from, _mm256_loadu_si256(to), alpha));
+                });
         }
         __attribute__((target("avx2"))) static void copyColourWhereAlpha(
             std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
@@ -420,17 +429,19 @@ namespace {
             }
             const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaBits));
             const __m256i zero = _mm256_setzero_si256();
-            skin::eightPixelSteps(pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
-                const std::size_t offset = pixel * bytesPerPixel;
-                auto* to = reinterpret_cast<__m256i*>(target + offset);
-                const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
-                const __m256i old = _mm256_loadu_si256(to);
-                // Lanes whose source alpha is 0 keep the old pixel; the others
-                // take the source's colour and keep the old alpha.
-                const __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(from, alpha), zero);
-                const __m256i keep = _mm256_or_si256(transparent, alpha);
-                _mm256_storeu_si256(to, _mm256_blendv_epi8(from, old, keep));
-            });
+            skin::eightPixelSteps(
+                pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
+                    const std::size_t offset = pixel * bytesPerPixel;
+                    auto* to = reinterpret_cast<__m256i*>(target + offset);
+                    const __m256i from
+                        = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
+                    const __m256i old = _mm256_loadu_si256(to);
+                    // Lanes whose source alpha is 0 keep the old pixel; the others
+                    // take the source's colour and keep the old alpha.
+                    const __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(from, alpha), zero);
+                    const __m256i keep = _mm256_or_si256(transparent, alpha);
+                    _mm256_storeu_si256(to, _mm256_blendv_epi8(from, old, keep));
+                });
         }
     };
 
@@ -438,7 +449,8 @@ namespace {
         const std::uint8_t* restore, resources::Pixmap background, resources::Pixmap frame,
         std::int32_t figureOffset, int firstColumn, int endColumn)
     {
-        maskFigureAndTitleRows<Avx2Rows>(panel, restore, background, frame, figureOffset, firstColumn, endColumn);
+        maskFigureAndTitleRows<Avx2Rows>(
+            panel, restore, background, frame, figureOffset, firstColumn, endColumn);
     }
 #endif
 
@@ -467,7 +479,8 @@ void maskFigureAndTitlePlain(resources::Pixmap panel, resources::Pixmap backgrou
     std::int32_t figureOffset, int firstColumn, int endColumn)
 {
     if (panel != nullptr)
-        maskFigureAndTitleRows<PlainRows>(panel, nullptr, background, frame, figureOffset, firstColumn, endColumn);
+        maskFigureAndTitleRows<PlainRows>(
+            panel, nullptr, background, frame, figureOffset, firstColumn, endColumn);
 }
 
 void drawScrollStrip(Visuals& visuals)
@@ -497,13 +510,15 @@ void shiftScrollStrip(Visuals& visuals, int distance)
     }
     const auto moved = static_cast<std::size_t>(lastShifted + 1 - fadeColumns) * bytesPerPixel;
     for (int y = 0; y < stripHeight; ++y)
-        std::memmove(pixelAt(strip, stripWidth, fadeColumns, y), pixelAt(strip, stripWidth, fadeColumns + distance, y),
-            moved);
+        std::memmove(pixelAt(strip, stripWidth, fadeColumns, y),
+            pixelAt(strip, stripWidth, fadeColumns + distance, y), moved);
     const int cursorX = visuals.font.textCursorX;
     const int cursorY = visuals.font.textCursorY;
-    for (const auto& [first, end] : { std::pair { 0, fadeColumns }, std::pair { lastShifted + 1, stripWidth } }) {
+    for (const auto& [first, end] :
+        { std::pair { 0, fadeColumns }, std::pair { lastShifted + 1, stripWidth } }) {
         for (int y = 0; y < stripHeight; ++y)
-            fillColourRow(pixelAt(strip, stripWidth, first, y), stripColour, keepAlpha, static_cast<std::size_t>(end - first));
+            fillColourRow(pixelAt(strip, stripWidth, first, y), stripColour, keepAlpha,
+                static_cast<std::size_t>(end - first));
         visuals.font.textCursorX = cursorX;
         visuals.font.textCursorY = cursorY;
         visuals.font.drawScrollTextColumns(fullOpacity, scrollTextRed, scrollTextGreen, scrollTextBlue, strip,
@@ -533,8 +548,8 @@ void updateInfoPanel(void* argument, std::uint32_t)
 
     panel.scrollPosition = nextScrollPosition(visuals, tune, scrollClock, hidden);
     visuals.font.textCursorX = scrollCursorX(panel.scrollPosition, visuals.scrollText.width);
-    const StripDrawing strip { visuals.font.textCursorX, visuals.scrollText.text,
-        visuals.scrollText.length, panel.stripPixmap };
+    const StripDrawing strip { visuals.font.textCursorX, visuals.scrollText.text, visuals.scrollText.length,
+        panel.stripPixmap };
     markDirty(panel.scrollStrip);
     if (panel.redrawEveryFrame || strip.strip == nullptr || panel.stripDrawn != strip) {
         markRewritten(panel.scrollStrip);

@@ -38,7 +38,8 @@ namespace {
     __attribute__((target("avx2"))) inline __m256i multiply64(__m256i a, __m256i bLow, __m256i bHigh)
     {
         const __m256i low = _mm256_mul_epu32(a, bLow);
-        const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), bLow), _mm256_mul_epu32(a, bHigh));
+        const __m256i cross
+            = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), bLow), _mm256_mul_epu32(a, bHigh));
         return _mm256_add_epi64(low, _mm256_slli_epi64(cross, 32));
     }
 
@@ -53,10 +54,12 @@ namespace {
         if (rounds == 0)
             return 0;
         constexpr std::uint64_t c = NoiseGenerator::increment;
-        __m256i steps = _mm256_set_epi64x(static_cast<long long>(state + 4 * c), static_cast<long long>(state + 3 * c),
-            static_cast<long long>(state + 2 * c), static_cast<long long>(state + c));
+        __m256i steps
+            = _mm256_set_epi64x(static_cast<long long>(state + 4 * c), static_cast<long long>(state + 3 * c),
+                static_cast<long long>(state + 2 * c), static_cast<long long>(state + c));
         const __m256i stride = _mm256_set1_epi64x(static_cast<long long>(lanes * c));
-        const auto low = [](std::uint64_t multiplier) { return static_cast<long long>(multiplier & 0xFFFFFFFFu); };
+        const auto low
+            = [](std::uint64_t multiplier) { return static_cast<long long>(multiplier & 0xFFFFFFFFu); };
         const auto high = [](std::uint64_t multiplier) { return static_cast<long long>(multiplier >> 32); };
         const __m256i firstLow = _mm256_set1_epi64x(low(NoiseGenerator::firstMultiplier));
         const __m256i firstHigh = _mm256_set1_epi64x(high(NoiseGenerator::firstMultiplier));
@@ -66,8 +69,8 @@ namespace {
         const __m256i alpha = _mm256_set1_epi32(static_cast<int>(std::uint32_t { opaqueAlpha } << 24));
         // Value j of a step (j = 0..7) to the three colour bytes of pixel j:
         // values 0 to 3 in the low 128 bits, 4 to 7 in the high; -128 writes 0.
-        const __m256i spread = _mm256_setr_epi8(0, 0, 0, -128, 1, 1, 1, -128, 2, 2, 2, -128, 3, 3, 3, -128, 4, 4, 4,
-            -128, 5, 5, 5, -128, 6, 6, 6, -128, 7, 7, 7, -128);
+        const __m256i spread = _mm256_setr_epi8(0, 0, 0, -128, 1, 1, 1, -128, 2, 2, 2, -128, 3, 3, 3, -128, 4,
+            4, 4, -128, 5, 5, 5, -128, 6, 6, 6, -128, 7, 7, 7, -128);
         for (std::size_t round = 0; round < rounds; ++round) {
             __m256i z = steps;
             steps = _mm256_add_epi64(steps, stride);
@@ -75,8 +78,9 @@ namespace {
             z = multiply64(_mm256_xor_si256(z, _mm256_srli_epi64(z, 27)), secondLow, secondHigh);
             z = _mm256_and_si256(_mm256_xor_si256(z, _mm256_srli_epi64(z, 31)), greys);
             // Step k's value in every 64-bit lane, then spread to eight pixels.
-            const __m256i step[lanes] = { _mm256_permute4x64_epi64(z, 0x00), _mm256_permute4x64_epi64(z, 0x55),
-                _mm256_permute4x64_epi64(z, 0xAA), _mm256_permute4x64_epi64(z, 0xFF) };
+            const __m256i step[lanes]
+                = { _mm256_permute4x64_epi64(z, 0x00), _mm256_permute4x64_epi64(z, 0x55),
+                      _mm256_permute4x64_epi64(z, 0xAA), _mm256_permute4x64_epi64(z, 0xFF) };
             std::uint8_t* out = pixels + round * roundPixels * bytesPerPixel;
             for (std::size_t k = 0; k < lanes; ++k)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k * valuesPerStep * bytesPerPixel),

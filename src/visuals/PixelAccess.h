@@ -43,7 +43,8 @@ inline constexpr int keepAlpha = -1;
 
 // The alpha byte of a pixel read as a 32-bit word in memory order, and the
 // colour bytes.
-inline constexpr std::uint32_t alphaBits = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
+inline constexpr std::uint32_t alphaBits
+    = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
 inline constexpr std::uint32_t colourBits = ~alphaBits;
 
 // An alpha value as it sits in a pixel word.
@@ -60,11 +61,13 @@ inline void copyColourRow(std::uint8_t* __restrict target, const std::uint8_t* _
     if (alpha >= 0) {
         const std::uint32_t alphaPart = alphaWord(static_cast<std::uint8_t>(alpha));
         for (std::size_t byte = 0; byte < bytes; byte += bytesPerPixel)
-            platform::storePixel(target + byte, (platform::loadPixel(source + byte) & colourBits) | alphaPart);
+            platform::storePixel(
+                target + byte, (platform::loadPixel(source + byte) & colourBits) | alphaPart);
     } else {
         for (std::size_t byte = 0; byte < bytes; byte += bytesPerPixel)
             platform::storePixel(target + byte,
-                (platform::loadPixel(source + byte) & colourBits) | (platform::loadPixel(target + byte) & alphaBits));
+                (platform::loadPixel(source + byte) & colourBits)
+                    | (platform::loadPixel(target + byte) & alphaBits));
     }
 }
 
@@ -76,7 +79,8 @@ inline void copyColourRowWhereAlpha(
     for (std::size_t byte = 0; byte < pixels * bytesPerPixel; byte += bytesPerPixel) {
         const std::uint32_t from = platform::loadPixel(source + byte);
         const std::uint32_t to = platform::loadPixel(target + byte);
-        platform::storePixel(target + byte, (from & alphaBits) != 0 ? (from & colourBits) | (to & alphaBits) : to);
+        platform::storePixel(
+            target + byte, (from & alphaBits) != 0 ? (from & colourBits) | (to & alphaBits) : to);
     }
 }
 
@@ -94,7 +98,8 @@ inline void fillColourRow(
             platform::storePixel(target + byte, value);
     } else {
         for (std::size_t byte = 0; byte < bytes; byte += bytesPerPixel)
-            platform::storePixel(target + byte, colourPart | (platform::loadPixel(target + byte) & alphaBits));
+            platform::storePixel(
+                target + byte, colourPart | (platform::loadPixel(target + byte) & alphaBits));
     }
 }
 

@@ -20,9 +20,15 @@ Bytes goodDisk()
     return resources::packArchive(resources::buildArchive({ { "main.tga", Bytes(skinBytes, 0x40) } }));
 }
 
-Bytes badDisk() { return Bytes { 'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 's', 'k' }; }
+Bytes badDisk()
+{
+    return Bytes { 'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 's', 'k' };
+}
 
-std::string missing(const std::string& name) { return "arg,fifllflfflfan!!: " + name + " inge hittad\n"; }
+std::string missing(const std::string& name)
+{
+    return "arg,fifllflfflfan!!: " + name + " inge hittad\n";
+}
 
 struct ArgumentCase {
     const char* name;
@@ -41,7 +47,8 @@ TEST(Arguments, EachCommandLineEndsAsItShould)
         { "version", { "--version" }, 0, "musicdisk " MUSICDISK_VERSION "\n", "" },
         { "unknown option", { "--fullscreen" }, 2, "",
             "musicdisk: unknown option \"--fullscreen\" (see musicdisk --help)\n" },
-        { "unknown short option", { "-v" }, 2, "", "musicdisk: unknown option \"-v\" (see musicdisk --help)\n" },
+        { "unknown short option", { "-v" }, 2, "",
+            "musicdisk: unknown option \"-v\" (see musicdisk --help)\n" },
         { "two paths", { "a.bin", "b.bin" }, 2, "",
             "musicdisk: one disk at a time, not \"a.bin\" and \"b.bin\" (see musicdisk --help)\n" },
         { "empty path", { "" }, 2, "", "musicdisk: the disk path is empty\n" },

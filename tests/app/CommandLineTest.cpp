@@ -51,9 +51,9 @@ TEST(CommandLine, EachArgumentListGivesItsAction)
 TEST(CommandLine, UsageNamesEverythingItIsAskedToAndVersionIsOneLine)
 {
     const std::string usage = app::usageText();
-    for (const char* word : { "usage: musicdisk [PATH]", "--help", "--version", "MUSICDISK_AUDIO",
-             "MUSICDISK_MESSAGEBOX", "XDG_DATA_HOME", "XDG_DATA_DIRS", "/usr/local/share:/usr/share",
-             "./data.bin", "Exit status" })
+    for (const char* word :
+        { "usage: musicdisk [PATH]", "--help", "--version", "MUSICDISK_AUDIO", "MUSICDISK_MESSAGEBOX",
+            "XDG_DATA_HOME", "XDG_DATA_DIRS", "/usr/local/share:/usr/share", "./data.bin", "Exit status" })
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     const std::string version = app::versionText();
     EXPECT_TRUE(version.starts_with("musicdisk ")) << version;
@@ -75,7 +75,8 @@ TEST(DiskSearch, PlacesComeInOrderFromTheEnvironment)
         { "empty values are defaults", { "", "", "/home/u" },
             { "data.bin", "/home/u/.local/share/musicdisk/data.bin", "/usr/local/share/musicdisk/data.bin",
                 "/usr/share/musicdisk/data.bin" } },
-        { "no home at all", { nullptr, "/opt/share", nullptr }, { "data.bin", "/opt/share/musicdisk/data.bin" } },
+        { "no home at all", { nullptr, "/opt/share", nullptr },
+            { "data.bin", "/opt/share/musicdisk/data.bin" } },
         { "set values", { "/d/home", "/a:/b/", "/home/u" },
             { "data.bin", "/d/home/musicdisk/data.bin", "/a/musicdisk/data.bin", "/b/musicdisk/data.bin" } },
         { "relative and empty entries skipped", { "rel/home", "::x:/a::/", "/home/u" },
@@ -91,7 +92,8 @@ TEST(DiskSearch, TheFirstExistingPlaceWinsAndNoneGivesTheCurrentFolderName)
 {
     const resources::SearchEnvironment environment { "/h", "/a:/b", nullptr };
     const auto findAmong = [&](std::set<std::string> existing) {
-        return resources::findDisk(environment, [&](const std::string& path) { return existing.contains(path); });
+        return resources::findDisk(
+            environment, [&](const std::string& path) { return existing.contains(path); });
     };
     EXPECT_EQ(findAmong({}), "data.bin");
     EXPECT_EQ(findAmong({ "/b/musicdisk/data.bin" }), "/b/musicdisk/data.bin");

@@ -1,6 +1,6 @@
 // Playback control on the real library, heard through the WAV sink.
-#include "music/SoundLibraryOpenMpt.h"
 #include "PlaybackFixture.h"
+#include "music/SoundLibraryOpenMpt.h"
 #include "support/TestModules.h"
 #include "support/WavReader.h"
 
@@ -36,10 +36,7 @@ namespace {
             }
             return false;
         }
-        std::size_t capturedFrames() const
-        {
-            return testsupport::wavFramesSoFar(prefix_ + "-music.wav");
-        }
+        std::size_t capturedFrames() const { return testsupport::wavFramesSoFar(prefix_ + "-music.wav"); }
         void waitForMoreCapture(std::size_t frames) const
         {
             const std::size_t target = capturedFrames() + frames;

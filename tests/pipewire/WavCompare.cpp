@@ -46,8 +46,10 @@ std::uint16_t read16(const std::vector<std::uint8_t>& bytes, std::size_t at)
 bool readWav(const std::string& path, Wav& wav)
 {
     std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    const std::vector<std::uint8_t> bytes { std::istreambuf_iterator<char>(file),
+        std::istreambuf_iterator<char>() };
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0
+        || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         std::fprintf(stderr, "wav_compare: %s is not a WAV file\n", path.c_str());
         return false;
     }
@@ -57,7 +59,8 @@ bool readWav(const std::string& path, Wav& wav)
         const std::size_t body = at + 8;
         if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && body + 16 <= bytes.size()) {
             const std::uint16_t tag = read16(bytes, body);
-            formatOk = (tag == 1 || tag == 0xFFFE) && read16(bytes, body + 2) == 2 && read16(bytes, body + 14) == 16;
+            formatOk = (tag == 1 || tag == 0xFFFE) && read16(bytes, body + 2) == 2
+                && read16(bytes, body + 14) == 16;
             wav.rate = static_cast<int>(read32(bytes, body + 4));
         } else if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
             if (!formatOk)
@@ -83,8 +86,8 @@ bool readWav(const std::string& path, Wav& wav)
 
 // Pearson correlation of a[aStart ..] and b[bStart ..] over `count` samples,
 // every `step`-th sample.
-double correlation(const std::vector<float>& a, std::size_t aStart, const std::vector<float>& b, std::size_t bStart,
-    std::size_t count, std::size_t step = 1)
+double correlation(const std::vector<float>& a, std::size_t aStart, const std::vector<float>& b,
+    std::size_t bStart, std::size_t count, std::size_t step = 1)
 {
     double sumA = 0, sumB = 0, sumAA = 0, sumBB = 0, sumAB = 0;
     std::size_t n = 0;
@@ -109,7 +112,8 @@ double correlation(const std::vector<float>& a, std::size_t aStart, const std::v
 
 // The offset in [low, high] where reference[refStart, +count) best matches the
 // recording: a coarse pass on every 8th sample and offset, then a fine pass.
-long bestOffset(const Wav& reference, std::size_t refStart, std::size_t count, const Wav& recording, long low, long high)
+long bestOffset(
+    const Wav& reference, std::size_t refStart, std::size_t count, const Wav& recording, long low, long high)
 {
     constexpr long coarse = 8;
     low = std::max(low, 0L);
@@ -119,7 +123,8 @@ long bestOffset(const Wav& reference, std::size_t refStart, std::size_t count, c
     long best = low;
     double bestValue = -2;
     for (long offset = low; offset <= high; offset += coarse) {
-        const double value = correlation(reference.mono, refStart, recording.mono, refStart + static_cast<std::size_t>(offset), count, coarse);
+        const double value = correlation(reference.mono, refStart, recording.mono,
+            refStart + static_cast<std::size_t>(offset), count, coarse);
         if (value > bestValue) {
             bestValue = value;
             best = offset;
@@ -129,7 +134,8 @@ long bestOffset(const Wav& reference, std::size_t refStart, std::size_t count, c
     const long fineHigh = std::min(high, best + coarse);
     bestValue = -2;
     for (long offset = fineLow; offset <= fineHigh; ++offset) {
-        const double value = correlation(reference.mono, refStart, recording.mono, refStart + static_cast<std::size_t>(offset), count);
+        const double value = correlation(
+            reference.mono, refStart, recording.mono, refStart + static_cast<std::size_t>(offset), count);
         if (value > bestValue) {
             bestValue = value;
             best = offset;
@@ -158,9 +164,8 @@ int main(int argc, char** argv)
     const auto second = static_cast<std::size_t>(reference.rate);
     const std::size_t block = second / 4;
     const long search = static_cast<long>(second) / 5; // 200 ms either way
-    const auto recorded = [&](std::size_t at, long offset) {
-        return offset >= 0 || at >= static_cast<std::size_t>(-offset);
-    };
+    const auto recorded
+        = [&](std::size_t at, long offset) { return offset >= 0 || at >= static_cast<std::size_t>(-offset); };
     // Where the recording's sound ends (see above).
     const auto lastSound = [](const std::vector<float>& samples) {
         std::size_t end = samples.size();
@@ -170,7 +175,8 @@ int main(int argc, char** argv)
     };
     const std::size_t recordingEnd = lastSound(recording.mono);
     const auto fits = [&](std::size_t at, long offset) {
-        return recorded(at, offset) && static_cast<std::size_t>(static_cast<long>(at) + offset) + block <= recordingEnd;
+        return recorded(at, offset)
+            && static_cast<std::size_t>(static_cast<long>(at) + offset) + block <= recordingEnd;
     };
     const auto blockCorrelation = [&](std::size_t at, long offset) {
         return correlation(reference.stereo, at * 2, recording.stereo,
@@ -224,7 +230,8 @@ int main(int argc, char** argv)
             } else {
                 // The skip lies inside the block: line up on its last part.
                 const std::size_t part = block / 4;
-                const long tail = bestOffset(reference, at + block - part, part, recording, offset - search, offset + search);
+                const long tail = bestOffset(
+                    reference, at + block - part, part, recording, offset - search, offset + search);
                 if (tail >= 0)
                     moved = tail - offset;
                 ++skipBlocks;
@@ -249,7 +256,8 @@ int main(int argc, char** argv)
     // The reference's sound past the end of the recording's, at the last offset.
     const long referenceEnd = static_cast<long>(lastSound(reference.mono));
     const long cutEnd = std::max(0L, referenceEnd - (static_cast<long>(recordingEnd) - offset));
-    std::printf("seconds %d min-correlation %.4f longest-gap-ms %ld total-gap-ms %ld skip-blocks %d cut-end-ms %ld\n",
+    std::printf(
+        "seconds %d min-correlation %.4f longest-gap-ms %ld total-gap-ms %ld skip-blocks %d cut-end-ms %ld\n",
         seconds, minimum, longestGap, totalGap, skipBlocks, cutEnd * 1000 / static_cast<long>(second));
     return 0;
 }

@@ -17,7 +17,10 @@ namespace {
     namespace fs = std::filesystem;
     using Bytes = std::vector<std::uint8_t>;
 
-    Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+    Bytes bytesOf(const std::string& text)
+    {
+        return Bytes(text.begin(), text.end());
+    }
 
     Bytes fileBytes(const fs::path& path)
     {
@@ -76,7 +79,8 @@ namespace {
             EXPECT_EQ(error, "");
             EXPECT_EQ(fileBytes(folder_ / path.filename()), bytesOf(c.bytes));
             EXPECT_EQ(fs::status(folder_ / path.filename()).permissions() & fs::perms::all,
-                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                    | fs::perms::others_read);
             EXPECT_EQ(namesIn(folder_), std::vector<std::string> { path.filename().string() })
                 << "nothing else is left in the folder";
             fs::current_path(previous);

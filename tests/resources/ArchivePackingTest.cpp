@@ -1,8 +1,8 @@
 // Packed disks: round trips through packArchive and the refusal of packed
 // files that do not unpack.
-#include "support/ArchiveFixtures.h"
 #include "resources/ArchiveFormat.h"
 #include "resources/ArchiveUnpack.h"
+#include "support/ArchiveFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <fstream>
 
 using fixtures::Bytes;
-using fixtures::randomBytes;
 using fixtures::bytesOf;
+using fixtures::randomBytes;
 using resources::ArchiveMode;
 using resources::ArchiveOpenResult;
 using resources::DataArchive;

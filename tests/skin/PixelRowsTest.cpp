@@ -67,43 +67,44 @@ TEST(PixelRows, DrawOpaqueSpanDrawsAsTheRowDoesAndReportsFirstAndLastChange)
     using Drawer = skin::PixelSpan (*)(std::uint8_t*, const std::uint8_t*, std::size_t);
     for (const auto& [drawSpan, form] : { std::pair<Drawer, const char*> { skin::drawOpaqueSpan, "chosen" },
              std::pair<Drawer, const char*> { skin::drawOpaqueSpanPlain, "plain" } })
-    for (const std::size_t pixels : rowLengths) {
-        auto picture = patternPixels(pixels, 4);
-        for (std::size_t pixel = 0; pixel < pixels; ++pixel)
-            picture[pixel * 4 + 3] = pixel % 3 == 1 ? 0 : 255;
-        // The skin already shows the picture except at the chosen pixels,
-        // whose colour (or fourth byte only) differs.
-        auto shown = patternPixels(pixels, 5);
-        skin::drawOpaqueRow(shown.data(), picture.data(), pixels);
-        // Sets, so that no pixel is changed twice (and back) on a short row.
-        const std::vector<std::set<std::size_t>> changeSets = { {}, { 0 }, { pixels - 1 }, { 0, pixels - 1 },
-            { 2, 3 }, { pixels / 2 }, { 8, 9 }, { 7, 16 }, { 6, 300 }, { pixels - 9, pixels - 8 }, { pixels - 2 } };
-        for (const auto& changes : changeSets) {
-            auto target = shown;
-            std::size_t first = pixels;
-            std::size_t end = 0;
-            for (const std::size_t pixel : changes) {
-                if (pixel >= pixels)
-                    continue;
-                target[pixel * 4 + 3] ^= 0x10; // never a change
-                if (picture[pixel * 4 + 3] != 255)
-                    continue; // not drawn there: no change either
-                target[pixel * 4 + 1] ^= 0x40;
-                first = std::min(first, pixel);
-                end = std::max(end, pixel + 1);
-            }
-            auto expected = target;
-            skin::drawOpaqueRow(expected.data(), picture.data(), pixels);
-            const skin::PixelSpan span = drawSpan(target.data(), picture.data(), pixels);
-            EXPECT_EQ(target, expected) << pixels << " pixels, " << form;
-            if (first < end) {
-                EXPECT_EQ(span.first, first) << pixels << " pixels, " << form;
-                EXPECT_EQ(span.end, end) << pixels << " pixels, " << form;
-            } else {
-                EXPECT_TRUE(span.empty()) << pixels << " pixels, " << form;
+        for (const std::size_t pixels : rowLengths) {
+            auto picture = patternPixels(pixels, 4);
+            for (std::size_t pixel = 0; pixel < pixels; ++pixel)
+                picture[pixel * 4 + 3] = pixel % 3 == 1 ? 0 : 255;
+            // The skin already shows the picture except at the chosen pixels,
+            // whose colour (or fourth byte only) differs.
+            auto shown = patternPixels(pixels, 5);
+            skin::drawOpaqueRow(shown.data(), picture.data(), pixels);
+            // Sets, so that no pixel is changed twice (and back) on a short row.
+            const std::vector<std::set<std::size_t>> changeSets
+                = { {}, { 0 }, { pixels - 1 }, { 0, pixels - 1 }, { 2, 3 }, { pixels / 2 }, { 8, 9 },
+                      { 7, 16 }, { 6, 300 }, { pixels - 9, pixels - 8 }, { pixels - 2 } };
+            for (const auto& changes : changeSets) {
+                auto target = shown;
+                std::size_t first = pixels;
+                std::size_t end = 0;
+                for (const std::size_t pixel : changes) {
+                    if (pixel >= pixels)
+                        continue;
+                    target[pixel * 4 + 3] ^= 0x10; // never a change
+                    if (picture[pixel * 4 + 3] != 255)
+                        continue; // not drawn there: no change either
+                    target[pixel * 4 + 1] ^= 0x40;
+                    first = std::min(first, pixel);
+                    end = std::max(end, pixel + 1);
+                }
+                auto expected = target;
+                skin::drawOpaqueRow(expected.data(), picture.data(), pixels);
+                const skin::PixelSpan span = drawSpan(target.data(), picture.data(), pixels);
+                EXPECT_EQ(target, expected) << pixels << " pixels, " << form;
+                if (first < end) {
+                    EXPECT_EQ(span.first, first) << pixels << " pixels, " << form;
+                    EXPECT_EQ(span.end, end) << pixels << " pixels, " << form;
+                } else {
+                    EXPECT_TRUE(span.empty()) << pixels << " pixels, " << form;
+                }
             }
         }
-    }
 }
 
 // drawOpaqueRows draws every row as drawOpaqueRow does, in rows of their own
@@ -177,7 +178,8 @@ TEST(PixelRows, DrawOpaqueRowsWholeDrawsByteForByteAsTheRowsDo)
             skin::drawOpaqueRowsWhole(whole.data(), targetStride, picture.data(), sourceStride, pixels, rows);
             EXPECT_EQ(whole, expected) << pixels << " pixels";
             auto plain = skinRows;
-            skin::drawOpaqueRowsWholePlain(plain.data(), targetStride, picture.data(), sourceStride, pixels, rows);
+            skin::drawOpaqueRowsWholePlain(
+                plain.data(), targetStride, picture.data(), sourceStride, pixels, rows);
             EXPECT_EQ(plain, expected) << pixels << " pixels";
         }
     }
@@ -203,16 +205,19 @@ TEST(PixelRows, CopyOpaqueRowsWholeDrawsAnOpaquePictureByteForByteAsTheRowsDo)
             const auto convertedBefore = patternPixels((pixels + 3) * rows, 7);
             auto expectedConverted = convertedBefore;
             for (std::size_t row = 0; row < rows; ++row)
-                skin::copyColourClearFourth(&expectedConverted[row * targetStride], &expected[row * targetStride], pixels);
+                skin::copyColourClearFourth(
+                    &expectedConverted[row * targetStride], &expected[row * targetStride], pixels);
             using Copy = void (*)(std::uint8_t*, std::size_t, const std::uint8_t*, std::size_t, std::size_t,
                 std::size_t, std::uint8_t*);
-            for (const Copy copy : { Copy { skin::copyOpaqueRowsWhole }, Copy { skin::copyOpaqueRowsWholePlain } }) {
+            for (const Copy copy :
+                { Copy { skin::copyOpaqueRowsWhole }, Copy { skin::copyOpaqueRowsWholePlain } }) {
                 auto copied = skinRows;
                 copy(copied.data(), targetStride, picture.data(), sourceStride, pixels, rows, nullptr);
                 EXPECT_EQ(copied, expected) << pixels << " pixels, " << rows << " rows";
                 auto converting = skinRows;
                 auto converted = convertedBefore;
-                copy(converting.data(), targetStride, picture.data(), sourceStride, pixels, rows, converted.data());
+                copy(converting.data(), targetStride, picture.data(), sourceStride, pixels, rows,
+                    converted.data());
                 EXPECT_EQ(converting, expected) << pixels << " pixels, " << rows << " rows";
                 EXPECT_EQ(converted, expectedConverted) << pixels << " pixels, " << rows << " rows";
             }

@@ -1,7 +1,7 @@
 // SkinWindow against a fake window system: placement, event order, dragging,
 // closing, slots and the grab retries.
-#include "support/FakeWindowSystem.h"
 #include "SkinFixture.h"
+#include "support/FakeWindowSystem.h"
 
 #include "platform/MessageBox.h"
 #include "skin/SkinWindow.h"
@@ -96,7 +96,8 @@ namespace {
             SCOPED_TRACE(test.name);
             FakeWindowSystem fresh;
             fresh.script = { event(WindowEventType::rightButtonPressed, 5, 5),
-                event(WindowEventType::pointerMoved, 15, 10), event(WindowEventType::rightButtonReleased, 15, 10) };
+                event(WindowEventType::pointerMoved, 15, 10),
+                event(WindowEventType::rightButtonReleased, 15, 10) };
             skin::SkinWindow window(fresh, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
             const auto since = steady_clock::now() - test.sinceBeforeRun;
             window.countGrabWaitFrom(since);
@@ -463,7 +464,8 @@ namespace {
         EXPECT_EQ(system.changedHistory[1], (platform::Region { { 13, 10, 18, 22 } }));
         EXPECT_TRUE(system.changedHistory[2].empty());
         EXPECT_EQ(system.lastPresent, shown(skin));
-        EXPECT_EQ(skin[static_cast<std::size_t>((10 * 64 + 13) * 4 + 2)], 1 ^ 0x55); // red-first into blue-first
+        EXPECT_EQ(
+            skin[static_cast<std::size_t>((10 * 64 + 13) * 4 + 2)], 1 ^ 0x55); // red-first into blue-first
     }
 
     // A picture rewritten all over on every frame (noise), with a transparent
@@ -487,7 +489,8 @@ namespace {
         if (live->frame != 3) {
             for (std::size_t byte = 0; byte < live->pixels.size(); ++byte)
                 if (byte % 4 != 3)
-                    live->pixels[byte] = static_cast<std::uint8_t>(byte * 7 + static_cast<std::size_t>(live->frame) * 13);
+                    live->pixels[byte]
+                        = static_cast<std::uint8_t>(byte * 7 + static_cast<std::size_t>(live->frame) * 13);
         }
         live->widget->dirty = true;
         live->widget->pictureRewritten = true;
@@ -517,7 +520,8 @@ namespace {
             for (int y = 4; y < 8 && !opaque; ++y)
                 for (int x = 6; x < 12; ++x)
                     setAlpha(live.pixels, 21, x, y, static_cast<std::uint8_t>(x % 2 == 0 ? 0 : 254));
-            skin::Widget picture(8, 10, 21, 13, { live.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
+            skin::Widget picture(
+                8, 10, 21, 13, { live.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
             live.everywhere = everywhere;
             live.opaque = opaque;
             live.attach(picture, window);
@@ -586,10 +590,14 @@ namespace {
                 widget.setEventSlot(0, flipColours, &picture, skin::widgetFrame);
                 target.addWidget(widget);
             };
-            skin::Widget backgroundWidget(0, 0, 64, 48, { background.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
-            skin::Widget touchingWidget(2, 12, 6, 6, { touching.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
-            skin::Widget overlappingWidget(25, 15, 10, 5, { overlapping.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
-            skin::Widget picture(8, 10, 21, 13, { live.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
+            skin::Widget backgroundWidget(
+                0, 0, 64, 48, { background.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
+            skin::Widget touchingWidget(
+                2, 12, 6, 6, { touching.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
+            skin::Widget overlappingWidget(
+                25, 15, 10, 5, { overlapping.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
+            skin::Widget picture(
+                8, 10, 21, 13, { live.pixels.data(), nullptr, nullptr }, skin::widgetPicture);
             if (neighbours.background)
                 add(backgroundWidget, background);
             if (neighbours.touching)
@@ -599,16 +607,19 @@ namespace {
             live.attach(picture, window);
             if (neighbours.overlapping)
                 add(overlappingWidget, overlapping);
-            system.script = { { WindowEventType::timer, 0, 0, 0, 0 }, { WindowEventType::timer, 0, 0, 0, 0 } };
+            system.script
+                = { { WindowEventType::timer, 0, 0, 0, 0 }, { WindowEventType::timer, 0, 0, 0, 0 } };
             window.run();
             EXPECT_EQ(system.lastPresent, shown(skin));
             return std::pair { skin, system.lastPresent };
         };
-        for (const Neighbours& neighbours : { Neighbours { false, false, false }, Neighbours { true, false, false },
-                 Neighbours { false, true, false }, Neighbours { false, false, true }, Neighbours { true, true, true } }) {
+        for (const Neighbours& neighbours : { Neighbours { false, false, false },
+                 Neighbours { true, false, false }, Neighbours { false, true, false },
+                 Neighbours { false, false, true }, Neighbours { true, true, true } }) {
             const auto opaqueRun = run(neighbours, true);
             const auto plainRun = run(neighbours, false);
-            EXPECT_EQ(opaqueRun, plainRun) << neighbours.background << neighbours.touching << neighbours.overlapping;
+            EXPECT_EQ(opaqueRun, plainRun)
+                << neighbours.background << neighbours.touching << neighbours.overlapping;
         }
     }
 

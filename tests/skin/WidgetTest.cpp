@@ -1,7 +1,7 @@
 // Widget render: the state machine and event order as tables of steps, the
 // hit test edges and the drawing rules.
-#include "support/FakeWindowSystem.h"
 #include "SkinFixture.h"
+#include "support/FakeWindowSystem.h"
 
 #include "skin/SkinWindow.h"
 #include "skin/Widget.h"

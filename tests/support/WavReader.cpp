@@ -12,8 +12,9 @@ namespace {
     bool hasPcmHeader(const std::vector<std::uint8_t>& bytes)
     {
         return bytes.size() >= headerSize && std::memcmp(bytes.data(), "RIFF", 4) == 0
-            && std::memcmp(bytes.data() + 8, "WAVEfmt ", 8) == 0 && std::memcmp(bytes.data() + 36, "data", 4) == 0
-            && u16At(bytes, 20) == 1 && u16At(bytes, 34) == 16 && u16At(bytes, 22) > 0;
+            && std::memcmp(bytes.data() + 8, "WAVEfmt ", 8) == 0
+            && std::memcmp(bytes.data() + 36, "data", 4) == 0 && u16At(bytes, 20) == 1
+            && u16At(bytes, 34) == 16 && u16At(bytes, 22) > 0;
     }
 } // namespace
 

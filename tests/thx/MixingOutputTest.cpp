@@ -172,8 +172,14 @@ namespace {
             std::int16_t sample;
         };
         const Case cases[] = {
-            { 511, 32704 }, { 512, 32767 }, { 513, 32767 }, { -511, -32704 }, { -512, -32768 },
-            { -513, -32768 }, { 0, 0 }, { std::numeric_limits<std::int32_t>::max(), 32767 },
+            { 511, 32704 },
+            { 512, 32767 },
+            { 513, 32767 },
+            { -511, -32704 },
+            { -512, -32768 },
+            { -513, -32768 },
+            { 0, 0 },
+            { std::numeric_limits<std::int32_t>::max(), 32767 },
             { std::numeric_limits<std::int32_t>::min(), -32768 },
         };
         OfflineOutput output;

@@ -165,12 +165,13 @@ namespace {
             TestCanvas plain(c.width, 20);
             font.textCursorX = c.cursorX;
             font.textCursorY = c.cursorY;
-            const int formattedResult
-                = font.drawTextf(c.opacity, 10, 20, 30, formatted.pixels(), c.width, 20, "%s", c.text.c_str());
+            const int formattedResult = font.drawTextf(
+                c.opacity, 10, 20, 30, formatted.pixels(), c.width, 20, "%s", c.text.c_str());
             const int formattedX = font.textCursorX, formattedY = font.textCursorY;
             font.textCursorX = c.cursorX;
             font.textCursorY = c.cursorY;
-            EXPECT_EQ(font.drawText(c.opacity, 10, 20, 30, plain.pixels(), c.width, 20, c.text.c_str()), formattedResult)
+            EXPECT_EQ(font.drawText(c.opacity, 10, 20, 30, plain.pixels(), c.width, 20, c.text.c_str()),
+                formattedResult)
                 << c.text.substr(0, 20);
             EXPECT_EQ(font.textCursorX, formattedX) << c.text.substr(0, 20);
             EXPECT_EQ(font.textCursorY, formattedY) << c.text.substr(0, 20);
@@ -227,15 +228,16 @@ namespace {
                 TestCanvas expected(c.width, c.height);
                 for (std::size_t i = 0; i < c.text.size(); ++i)
                     if (c.cursorX + 7 * static_cast<int>(i) >= 0)
-                        font.drawGlyph(opacity, red, green, blue, c.cursorX + 7 * static_cast<int>(i + 1), c.cursorY,
-                        expected.pixels(), c.width, c.height, c.text[i]);
+                        font.drawGlyph(opacity, red, green, blue, c.cursorX + 7 * static_cast<int>(i + 1),
+                            c.cursorY, expected.pixels(), c.width, c.height, c.text[i]);
                 for (const bool blended : { true, false }) {
                     TestCanvas drawn(c.width, c.height);
                     font.textCursorX = c.cursorX;
                     font.textCursorY = c.cursorY;
-                    const int result = blended
-                        ? font.drawText(opacity, red, green, blue, drawn.pixels(), c.width, c.height, c.text.c_str())
-                        : font.drawTextPlain(opacity, red, green, blue, drawn.pixels(), c.width, c.height, c.text.c_str());
+                    const int result = blended ? font.drawText(opacity, red, green, blue, drawn.pixels(),
+                                           c.width, c.height, c.text.c_str())
+                                               : font.drawTextPlain(opacity, red, green, blue, drawn.pixels(),
+                                                   c.width, c.height, c.text.c_str());
                     const std::string name = c.text.substr(0, 20) + (blended ? " blended" : " plain");
                     EXPECT_EQ(result, 1) << name;
                     EXPECT_EQ(font.textCursorX, 0) << name;
@@ -315,7 +317,8 @@ namespace {
     {
         constexpr int width = 12, height = 17;
         constexpr Colour ink = { 9, 8, 7, 255 };
-        const int places[][2] = { { 2, 1 }, { -4, 0 }, { width - 3, 2 }, { 3, -6 }, { 1, height - 5 }, { -6, -13 } };
+        const int places[][2]
+            = { { 2, 1 }, { -4, 0 }, { width - 3, 2 }, { 3, -6 }, { 1, height - 5 }, { -6, -13 } };
         for (int code = 0; code < 128; ++code) {
             for (const auto& [x, y] : places) {
                 TestCanvas canvas(width, height);
@@ -324,9 +327,11 @@ namespace {
                 for (int row = 0; row < height; ++row) {
                     for (int column = 0; column < width; ++column) {
                         const int i = column - x, j = row - y;
-                        const bool inked = i >= 0 && i < 7 && j >= 0 && j < 14 && font.stripAt(code, j, i) != 0;
+                        const bool inked
+                            = i >= 0 && i < 7 && j >= 0 && j < 14 && font.stripAt(code, j, i) != 0;
                         ASSERT_EQ(canvas.at(column, row), inked ? ink : paper)
-                            << "code " << code << " at " << x << "," << y << ", pixel " << column << "," << row;
+                            << "code " << code << " at " << x << "," << y << ", pixel " << column << ","
+                            << row;
                     }
                 }
                 ASSERT_TRUE(canvas.guardsIntact());

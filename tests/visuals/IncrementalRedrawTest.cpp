@@ -3,8 +3,8 @@
 // the panel rebuilt on every frame). Two players run the same script of timer
 // ticks, pointer moves, presses, tune changes, level changes and hidden mode,
 // one each way, and their presented pictures are compared after every tick.
-#include "support/FakeWindowSystem.h"
 #include "PanelRig.h"
+#include "support/FakeWindowSystem.h"
 
 #include "skin/SkinWindow.h"
 #include "visuals/LevelMeters.h"
@@ -56,7 +56,9 @@ namespace {
         // there: only the alpha says these pixels are not drawn.
         if (lit % 2 == 1)
             for (int x = 20; x < 30; ++x)
-                picture.set(x, 10, { litColour[0], litColour[1], litColour[2], static_cast<std::uint8_t>(x % 2 == 0 ? 0 : 128) });
+                picture.set(x, 10,
+                    { litColour[0], litColour[1], litColour[2],
+                        static_cast<std::uint8_t>(x % 2 == 0 ? 0 : 128) });
         return picture;
     }
 
@@ -75,7 +77,8 @@ namespace {
                     pixel[3] = (x + y) % 7 == 0 ? 128 : 255;
                 }
             }
-            window = std::make_unique<skin::SkinWindow>(system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
+            window = std::make_unique<skin::SkinWindow>(
+                system, 0, 0, skinWidth, skinHeight, skin.data(), nullptr);
             window->drawEveryWidget = longWay;
             rig.visuals.panel.redrawEveryFrame = longWay;
             rig.setScrollText("SCROLLING ALONG THE STRIP, ONE PIXEL AT A TIME");
@@ -86,7 +89,8 @@ namespace {
             barPictures.reserve(meterPictureCount);
             for (int i = 0; i < meterPictureCount; ++i) {
                 meterPictures.push_back(holedPicture(meterWidth, meterHeight,
-                    { static_cast<std::uint8_t>(40 * i), 200, static_cast<std::uint8_t>(250 - 40 * i), 255 }));
+                    { static_cast<std::uint8_t>(40 * i), 200, static_cast<std::uint8_t>(250 - 40 * i),
+                        255 }));
                 barPictures.push_back(barPicture(i));
                 rig.visuals.rightMeter.pictures[static_cast<std::size_t>(i)] = barPictures.back().pixels();
                 rig.visuals.leftMeter.pictures[static_cast<std::size_t>(i)] = meterPictures.back().pixels();
@@ -99,8 +103,8 @@ namespace {
             const resources::Pixmap unlitBars = barPictures.front().pixels();
             right.emplace(rightMeterX, meterY, meterWidth, meterHeight,
                 resources::ImageSet { unlitBars, unlitBars, unlitBars }, skin::widgetPicture);
-            left.emplace(leftMeterX, meterY, meterWidth, meterHeight, resources::ImageSet { unlit, unlit, unlit },
-                skin::widgetPicture);
+            left.emplace(leftMeterX, meterY, meterWidth, meterHeight,
+                resources::ImageSet { unlit, unlit, unlit }, skin::widgetPicture);
             rig.visuals.rightMeter.widget = &*right;
             rig.visuals.leftMeter.widget = &*left;
             right->setEventSlot(0, updateRightMeter, &rig.visuals, skin::widgetFrame);
@@ -117,7 +121,8 @@ namespace {
             window->addWidget(rig.stripWidget);
             window->addWidget(rig.panelWidget);
             window->addWidget(*over);
-            for (skin::Widget* widget : { &*under, &*right, &*left, &rig.stripWidget, &rig.panelWidget, &*over })
+            for (skin::Widget* widget :
+                { &*under, &*right, &*left, &rig.stripWidget, &rig.panelWidget, &*over })
                 widget->rewritesReported = true;
             window->setEventSlot(0, onTimer, this, skin::windowTimer);
         }
@@ -171,7 +176,9 @@ namespace {
             for (int i = 0; i < count; ++i)
                 events.push_back({ WindowEventType::timer, 0, 0, 0, 0 });
         };
-        const auto event = [&](WindowEventType type, int x, int y) { events.push_back({ type, 0, x, y, 0 }); };
+        const auto event = [&](WindowEventType type, int x, int y) {
+            events.push_back({ type, 0, x, y, 0 });
+        };
         tick(20);
         event(WindowEventType::pointerMoved, 85, 260); // over the button under the panel
         tick(5);

@@ -155,14 +155,16 @@ namespace {
         // Steps in pixels of scroll (25 ms each): many small ones, then the
         // larger ones, each followed by small ones again.
         std::vector<int> steps(40, 1);
-        for (const int large : { 2, 6, 7, 8, 9, 15, 16, 100, 199, 200, 201, 214, 250, period - 3, period + 5 }) {
+        for (const int large :
+            { 2, 6, 7, 8, 9, 15, 16, 100, 199, 200, 201, 214, 250, period - 3, period + 5 }) {
             steps.push_back(large);
             steps.insert(steps.end(), 12, 1);
         }
         std::uint32_t time = 1000;
         int shifts = 0;
         for (const int step : steps) {
-            const std::int32_t before = rig.visuals.panel.stripDrawn ? rig.visuals.panel.stripDrawn->cursorX : 0;
+            const std::int32_t before
+                = rig.visuals.panel.stripDrawn ? rig.visuals.panel.stripDrawn->cursorX : 0;
             time += static_cast<std::uint32_t>(step * 25);
             rig.frameAt(time);
             full.frameAt(time);
@@ -173,7 +175,8 @@ namespace {
             for (int y = 0; y < stripHeight; ++y)
                 for (int x = 0; x < stripWidth; ++x)
                     differing += rig.strip.at(x, y) != full.strip.at(x, y) ? 1 : 0;
-            ASSERT_EQ(differing, 0) << "a step of " << step << " to position " << full.visuals.panel.scrollPosition;
+            ASSERT_EQ(differing, 0) << "a step of " << step << " to position "
+                                    << full.visuals.panel.scrollPosition;
             EXPECT_EQ(rig.visuals.font.textCursorX, 0);
             EXPECT_EQ(rig.visuals.font.textCursorY, 0);
         }
@@ -302,29 +305,30 @@ namespace {
         const Band bands[] = { { 0, panelWidth }, { 0, 40 }, { 30, 90 }, { 100, panelWidth }, { 70, 71 },
             { -20, 10 }, { 150, 400 }, { 50, 50 } };
         // The form this processor runs and the plain one.
-        using Mask = void (*)(resources::Pixmap, resources::Pixmap, resources::Pixmap, std::int32_t, int, int);
+        using Mask
+            = void (*)(resources::Pixmap, resources::Pixmap, resources::Pixmap, std::int32_t, int, int);
         for (const Mask mask : { Mask { maskFigureAndTitle }, Mask { maskFigureAndTitlePlain } })
-        for (std::int32_t h = -60; h <= 200; ++h) {
-            TestCanvas expected = before;
-            maskInOnePass(expected, background, frame, h);
-            for (const Band& band : bands) {
-                TestCanvas panel = before;
-                if (band.first == 0 && band.end == panelWidth && mask == maskFigureAndTitle)
-                    maskFigureAndTitle(panel.pixels(), background.pixels(), frame.pixels(), h);
-                else
-                    mask(panel.pixels(), background.pixels(), frame.pixels(), h, band.first, band.end);
-                int differing = 0;
-                for (int y = 0; y < panelHeight; ++y) {
-                    for (int x = 0; x < panelWidth; ++x) {
-                        const bool inside = x >= band.first && x < band.end;
-                        differing += panel.samePixel(inside ? expected : before, x, y) ? 0 : 1;
+            for (std::int32_t h = -60; h <= 200; ++h) {
+                TestCanvas expected = before;
+                maskInOnePass(expected, background, frame, h);
+                for (const Band& band : bands) {
+                    TestCanvas panel = before;
+                    if (band.first == 0 && band.end == panelWidth && mask == maskFigureAndTitle)
+                        maskFigureAndTitle(panel.pixels(), background.pixels(), frame.pixels(), h);
+                    else
+                        mask(panel.pixels(), background.pixels(), frame.pixels(), h, band.first, band.end);
+                    int differing = 0;
+                    for (int y = 0; y < panelHeight; ++y) {
+                        for (int x = 0; x < panelWidth; ++x) {
+                            const bool inside = x >= band.first && x < band.end;
+                            differing += panel.samePixel(inside ? expected : before, x, y) ? 0 : 1;
+                        }
                     }
+                    ASSERT_EQ(differing, 0) << "offset " << h << ", columns " << band.first << " to "
+                                            << band.end << (mask == maskFigureAndTitle ? "" : ", plain");
+                    ASSERT_TRUE(panel.guardsIntact()) << "offset " << h;
                 }
-                ASSERT_EQ(differing, 0) << "offset " << h << ", columns " << band.first << " to " << band.end
-                                        << (mask == maskFigureAndTitle ? "" : ", plain");
-                ASSERT_TRUE(panel.guardsIntact()) << "offset " << h;
             }
-        }
     }
 
     TEST(FigureAndTitleMask, UsesOnlyTheTopFortyFiveRowsAndStaysInside)
@@ -410,7 +414,8 @@ namespace {
                 ++partialFrames;
                 EXPECT_TRUE(rig.panelWidget.pictureRewritten) << "at " << time;
                 EXPECT_EQ(part.left, std::max(0, std::min(shown, offset))) << "at " << time;
-                EXPECT_EQ(part.right, std::min(panelWidth, std::max(shown, offset) + figureWidth)) << "at " << time;
+                EXPECT_EQ(part.right, std::min(panelWidth, std::max(shown, offset) + figureWidth))
+                    << "at " << time;
                 EXPECT_EQ(part.top, 0);
                 EXPECT_EQ(part.bottom, panelHeight);
             }

@@ -234,7 +234,8 @@ namespace {
             // Pixels that some pictures do not draw, in the lit colour.
             if (index % 2 == 1)
                 for (int x = 0; x < meterWidth; x += 3)
-                    picture.set(x, 5, { lit[0], lit[1], lit[2], static_cast<std::uint8_t>(x % 2 == 0 ? 0 : 254) });
+                    picture.set(
+                        x, 5, { lit[0], lit[1], lit[2], static_cast<std::uint8_t>(x % 2 == 0 ? 0 : 254) });
         }
         // Picture 5 the same as picture 4: nothing to draw between them.
         for (int y = 0; y < meterHeight; ++y)

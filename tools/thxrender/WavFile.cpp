@@ -18,8 +18,8 @@ WavWriter::~WavWriter()
         std::fclose(file_);
 }
 
-bool WavWriter::open(const std::string& path, int sampleRate, int bitsPerSample, std::uint32_t dataBytes,
-    std::string& error)
+bool WavWriter::open(
+    const std::string& path, int sampleRate, int bitsPerSample, std::uint32_t dataBytes, std::string& error)
 {
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) {
@@ -60,8 +60,8 @@ bool WavWriter::close(std::string& error)
     if (failed_)
         error = "cannot write " + path_;
     else if (written_ != announced_)
-        error = path_ + ": " + std::to_string(written_) + " sample bytes written, " + std::to_string(announced_)
-            + " announced";
+        error = path_ + ": " + std::to_string(written_) + " sample bytes written, "
+            + std::to_string(announced_) + " announced";
     return !failed_ && written_ == announced_;
 }
 

@@ -1,11 +1,11 @@
 // Entry point of the music disk: reads the command line, finds the disk and
 // starts the player. Argument errors end the program before any window opens.
 #include "app/CommandLine.h"
-#include "resources/DiskSearch.h"
 #include "app/ProgramObjects.h"
 #include "app/StartUp.h"
 #include "platform/audio/AudioSinkFactory.h"
 #include "platform/x11/X11MessageBox.h"
+#include "resources/DiskSearch.h"
 
 #include <cstdio>
 

@@ -99,7 +99,8 @@ void nameStreamsForSoundServers()
         "node.name=musicdisk node.description=Musicdisk media.role=Music }",
         keepUserValue);
     ::setenv("PULSE_PROP",
-        "application.name=musicdisk application.id=musicdisk application.icon_name=musicdisk media.role=music",
+        "application.name=musicdisk application.id=musicdisk application.icon_name=musicdisk "
+        "media.role=music",
         keepUserValue);
 }
 

@@ -20,7 +20,10 @@ namespace {
         return value;
     }
 
-    bool inRange(int value) { return value >= 1 && value <= largestScale; }
+    bool inRange(int value)
+    {
+        return value >= 1 && value <= largestScale;
+    }
 
     ScaleChoice refused(const char* name, const char* value)
     {

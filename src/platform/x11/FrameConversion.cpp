@@ -22,7 +22,8 @@ namespace {
     using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
     using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
 
-    constexpr Bytes16 colourBytes = { 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0 };
+    constexpr Bytes16 colourBytes
+        = { 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0 };
     constexpr std::size_t group = sizeof(Bytes16) / bytesPerPixel;
 
     Bytes16 loadGroup(const std::uint8_t* bytes)
@@ -32,7 +33,10 @@ namespace {
         return value;
     }
 
-    void storeGroup(std::uint8_t* bytes, Bytes16 value) { std::memcpy(bytes, &value, sizeof value); }
+    void storeGroup(std::uint8_t* bytes, Bytes16 value)
+    {
+        std::memcpy(bytes, &value, sizeof value);
+    }
 
     // A store past the caches to a 16-byte aligned place, on x86 (elsewhere
     // a plain store). The image is read by the X server, not by us: its lines
@@ -64,7 +68,8 @@ namespace {
     {
         Bytes4 four;
         std::memcpy(&four, opacity, sizeof four);
-        const Bytes16 spread = __builtin_shufflevector(four, four, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+        const Bytes16 spread
+            = __builtin_shufflevector(four, four, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
         const Bytes16 limited = colour < spread ? colour : spread;
         return (limited & colourBytes) | (spread & ~colourBytes);
     }
@@ -85,8 +90,8 @@ namespace {
     template <std::size_t Scale, std::size_t Part, std::size_t... Byte>
     Bytes16 widenedPart(Bytes16 four, std::index_sequence<Byte...>)
     {
-        return __builtin_shufflevector(
-            four, four, (((group * Part + Byte / bytesPerPixel) / Scale) * bytesPerPixel + Byte % bytesPerPixel)...);
+        return __builtin_shufflevector(four, four,
+            (((group * Part + Byte / bytesPerPixel) / Scale) * bytesPerPixel + Byte % bytesPerPixel)...);
     }
 
     // One frame row into the Scale image rows it covers, written straight
@@ -104,7 +109,8 @@ namespace {
             if constexpr (WithOpacity)
                 four = withOpacity(four, opacity + pixel);
             std::uint8_t* target = output + pixel * Scale * bytesPerPixel;
-            [&]<std::size_t... Part>(std::index_sequence<Part...>) {
+            [&]<std::size_t... Part>(std::index_sequence<Part...>)
+            {
                 const Bytes16 parts[] = { widenedPart<Scale, Part>(four, bytes)... };
                 for (std::size_t row = 0; row < Scale; ++row)
                     for (std::size_t part = 0; part < Scale; ++part)
@@ -112,7 +118,8 @@ namespace {
                             streamGroup(target + row * stride + part * sizeof(Bytes16), parts[part]);
                         else
                             storeGroup(target + row * stride + part * sizeof(Bytes16), parts[part]);
-            }(std::make_index_sequence<Scale>());
+            }
+            (std::make_index_sequence<Scale>());
         }
         for (; pixel < pixels; ++pixel) {
             std::uint32_t value = loadPixel(source + pixel * bytesPerPixel);
@@ -124,7 +131,8 @@ namespace {
         }
     }
 
-    using RowConversion = void (*)(const std::uint8_t*, const std::uint8_t*, std::uint8_t*, std::size_t, std::size_t);
+    using RowConversion
+        = void (*)(const std::uint8_t*, const std::uint8_t*, std::uint8_t*, std::size_t, std::size_t);
 
     // Any other scale: the row once, then copied into the rows below it.
     void convertRowAnyScale(const std::uint8_t* source, const std::uint8_t* opacity, std::uint8_t* output,
@@ -141,16 +149,14 @@ namespace {
             std::memcpy(output + row * stride, output, pixels * scale * bytesPerPixel);
     }
 
-    template <std::size_t Scale, bool Stream>
-    RowConversion rowConversion(bool withOpacity)
+    template <std::size_t Scale, bool Stream> RowConversion rowConversion(bool withOpacity)
     {
         return withOpacity ? convertRow<Scale, true, Stream> : convertRow<Scale, false, Stream>;
     }
 
     // The row conversion for a scale the loops are made for, or null.
     // Streaming needs every group's place 16-byte aligned.
-    template <bool Stream>
-    RowConversion rowConversion(std::size_t scale, bool withOpacity)
+    template <bool Stream> RowConversion rowConversion(std::size_t scale, bool withOpacity)
     {
         switch (scale) {
         case 1:
@@ -178,7 +184,8 @@ void convertRectangle(
     // The first image pixel and every row start 16-byte aligned (as whole
     // frames in shared memory are): then each group's place is too.
     const auto imageColumn = static_cast<std::size_t>(rectangle.left - target.left);
-    const std::uint8_t* first = target.data + static_cast<std::size_t>(rectangle.top - target.top) * scale * target.stride
+    const std::uint8_t* first = target.data
+        + static_cast<std::size_t>(rectangle.top - target.top) * scale * target.stride
         + imageColumn * scale * bytesPerPixel;
     const bool aligned = reinterpret_cast<std::uintptr_t>(first) % sizeof(Bytes16) == 0
         && target.stride % sizeof(Bytes16) == 0;
@@ -186,12 +193,12 @@ void convertRectangle(
     const RowConversion conversion
         = aligned ? rowConversion<true>(scale, withOpacity) : rowConversion<false>(scale, withOpacity);
     for (int row = rectangle.top; row < rectangle.bottom; ++row) {
-        const std::size_t frameOffset
-            = static_cast<std::size_t>(row) * static_cast<std::size_t>(frameWidth)
+        const std::size_t frameOffset = static_cast<std::size_t>(row) * static_cast<std::size_t>(frameWidth)
             + static_cast<std::size_t>(rectangle.left);
         const std::uint8_t* source = frame + frameOffset * bytesPerPixel;
         const std::uint8_t* opacity = target.opacity != nullptr ? target.opacity + frameOffset : nullptr;
-        std::uint8_t* output = target.data + static_cast<std::size_t>(row - target.top) * scale * target.stride
+        std::uint8_t* output = target.data
+            + static_cast<std::size_t>(row - target.top) * scale * target.stride
             + imageColumn * scale * bytesPerPixel;
         if (scale == 1 && opacity == nullptr)
             std::memcpy(output, source, pixels * bytesPerPixel);

@@ -41,7 +41,8 @@ bool X11WindowSystem::captureScreen(int x, int y, int width, int height, std::ui
         return false;
     if (composited()) {
         // The compositor shows the desktop through the window's alpha.
-        std::memset(pixels, 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel);
+        std::memset(
+            pixels, 0, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel);
         return true;
     }
     // The rectangle on the root, magnified; a part off the X screen cannot be
@@ -60,8 +61,8 @@ bool X11WindowSystem::captureScreen(int x, int y, int width, int height, std::ui
     XImage* image = nullptr;
     {
         X11ErrorTrap trap(display_);
-        image = XGetImage(display_, RootWindow(display_, screen), left, top, static_cast<unsigned>(right - left),
-            static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+        image = XGetImage(display_, RootWindow(display_, screen), left, top,
+            static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
         if (trap.failed() && image != nullptr) {
             XDestroyImage(image);
             image = nullptr;
@@ -79,10 +80,12 @@ bool X11WindowSystem::captureScreen(int x, int y, int width, int height, std::ui
     const int endRow = (bottom - rootTop + scale - 1) / scale;
     for (int row = firstRow; row < endRow; ++row) {
         const int imageRow = rootTop + row * scale - top;
-        std::uint8_t* target = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * bytesPerPixel;
+        std::uint8_t* target
+            = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width) * bytesPerPixel;
         if (sameLayout && scale == 1) {
             std::memcpy(target + static_cast<std::size_t>(firstColumn) * bytesPerPixel,
-                image->data + static_cast<std::size_t>(imageRow) * static_cast<std::size_t>(image->bytes_per_line),
+                image->data
+                    + static_cast<std::size_t>(imageRow) * static_cast<std::size_t>(image->bytes_per_line),
                 static_cast<std::size_t>(endColumn - firstColumn) * bytesPerPixel);
             continue;
         }

@@ -132,7 +132,8 @@ void X11WindowSystem::makeIconPixmaps()
         for (unsigned x = 0; x < width; ++x) {
             const std::uint32_t pixel = icon_.pixels[static_cast<std::size_t>(y) * width + x];
             XPutPixel(image, static_cast<int>(x), static_cast<int>(y),
-                channel((pixel >> 16) & 0xFF, visual->red_mask) | channel((pixel >> 8) & 0xFF, visual->green_mask)
+                channel((pixel >> 16) & 0xFF, visual->red_mask)
+                    | channel((pixel >> 8) & 0xFF, visual->green_mask)
                     | channel(pixel & 0xFF, visual->blue_mask));
             if ((pixel >> 24) >= 0x80) // X bitmaps: left-most pixel in the lowest bit
                 maskBits[y * maskStride + x / 8] |= static_cast<std::uint8_t>(1u << (x % 8));
@@ -145,7 +146,8 @@ void X11WindowSystem::makeIconPixmaps()
     XFreeGC(display_, gc);
     image->data = nullptr; // the vector owns the bytes
     XDestroyImage(image);
-    iconMask_ = XCreateBitmapFromData(display_, root, reinterpret_cast<const char*>(maskBits.data()), width, height);
+    iconMask_ = XCreateBitmapFromData(
+        display_, root, reinterpret_cast<const char*>(maskBits.data()), width, height);
 }
 
 void X11WindowSystem::applyIcon()

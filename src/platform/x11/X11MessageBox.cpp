@@ -110,8 +110,8 @@ namespace {
                 static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, 0, nullptr, magnifiedWidth,
                 magnifiedHeight, drawing->bitmap_pad, 0);
             if (magnified != nullptr) {
-                magnified->data = static_cast<char*>(std::malloc(
-                    static_cast<std::size_t>(magnified->bytes_per_line) * magnifiedHeight));
+                magnified->data = static_cast<char*>(
+                    std::malloc(static_cast<std::size_t>(magnified->bytes_per_line) * magnifiedHeight));
             }
             if (magnified != nullptr && magnified->data != nullptr) {
                 for (int y = 0; y < height * scale; ++y)
@@ -219,10 +219,10 @@ void showX11MessageBox(std::string_view text, std::string_view caption)
         = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
     const int x = monitor.x + (monitor.width - windowWidth) / 2;
     const int y = monitor.y + (monitor.height - windowHeight) / 2;
-    dialog.window = XCreateWindow(display, RootWindow(display, screen), x, y,
-        static_cast<unsigned>(windowWidth), static_cast<unsigned>(windowHeight),
-        static_cast<unsigned>(dialog.scale), CopyFromParent, InputOutput, CopyFromParent,
-        CWBackPixel | CWEventMask, &attributes);
+    dialog.window
+        = XCreateWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(windowWidth),
+            static_cast<unsigned>(windowHeight), static_cast<unsigned>(dialog.scale), CopyFromParent,
+            InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     setTitle(display, dialog.window, caption);
     XSizeHints* sizeHints = XAllocSizeHints();
     if (sizeHints != nullptr) {

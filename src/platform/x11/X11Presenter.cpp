@@ -69,7 +69,8 @@ X11Presenter::X11Presenter(Display* display, Transport transport)
 {
     int firstEvent = 0;
     int firstError = 0;
-    if (sharedMemoryAllowed_ && !XQueryExtension(display, "MIT-SHM", &sharedMemoryOpcode_, &firstEvent, &firstError))
+    if (sharedMemoryAllowed_
+        && !XQueryExtension(display, "MIT-SHM", &sharedMemoryOpcode_, &firstEvent, &firstError))
         sharedMemoryAllowed_ = false;
 }
 
@@ -84,8 +85,8 @@ void X11Presenter::setFormat(const Format& format)
 {
     if (format == format_)
         return;
-    const bool sameImages = format.visual == format_.visual && format.depth == format_.depth
-        && format.scale == format_.scale;
+    const bool sameImages
+        = format.visual == format_.visual && format.depth == format_.depth && format.scale == format_.scale;
     format_ = format;
     format_.scale = format.scale < 1 ? 1 : format.scale;
     if (!sameImages) {
@@ -220,7 +221,8 @@ bool X11Presenter::present(
         <= static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (shared && !(direct && small)) {
         if (!presentShared(drawable, pixels, changed_.rectangles()))
-            return XNextRequest(display_) == firstRequest; // held: the next present sends it, with what changes by then
+            return XNextRequest(display_)
+                == firstRequest; // held: the next present sends it, with what changes by then
     } else {
         presentPlain(drawable, pixels, width, height, changed_.rectangles());
         writer_.send();
@@ -306,7 +308,8 @@ bool X11Presenter::presentShared(Drawable drawable, const std::uint8_t* pixels, 
     std::size_t offset = begin;
     for (std::size_t put = 0; put < rectangles->size(); ++put) {
         const Rectangle& rectangle = (*rectangles)[put];
-        const auto stride = static_cast<std::size_t>((rectangle.right - rectangle.left) * scale) * directBytesPerPixel;
+        const auto stride
+            = static_cast<std::size_t>((rectangle.right - rectangle.left) * scale) * directBytesPerPixel;
         convert(pixels, lastWidth_, ring + offset, stride, rectangle, rectangle.left, rectangle.top);
         addSharedPut(drawable, offset, rectangle, askCompletion && put + 1 == rectangles->size());
         offset += ringBytes(rectangle, scale);
@@ -337,7 +340,8 @@ void X11Presenter::convert(const std::uint8_t* pixels, int width, std::uint8_t* 
     convertRectangle(pixels, width, rectangle, target);
 }
 
-void X11Presenter::addSharedPut(Drawable drawable, std::size_t offset, const Rectangle& rectangle, bool completion)
+void X11Presenter::addSharedPut(
+    Drawable drawable, std::size_t offset, const Rectangle& rectangle, bool completion)
 {
     // The rectangle fills the image it is cut from, so the server puts it
     // straight from the segment.

@@ -51,13 +51,11 @@ public:
     void setFormat(const Format& format);
 
     // width × height pixels, bytes blue, green, red, unused, to `drawable` at
-    // (0, 0), each pixel as scale × scale pixels there. Only the `changed` rectangles are sent, unless the drawable, the
-    // size or the transport changed or invalidate was called: then the whole
-    // frame. Does nothing when the screen's pixel format is not 32-bit
-    // red/green/blue (reported once). True when the present made no Xlib
-    // request and its own went out without xcb (which may read while it
-    // writes): then the connection was not read, and what its reader had
-    // seen is all there is.
+    // (0, 0), each pixel as scale × scale pixels there. Only the `changed` rectangles are sent, unless the
+    // drawable, the size or the transport changed or invalidate was called: then the whole frame. Does
+    // nothing when the screen's pixel format is not 32-bit red/green/blue (reported once). True when the
+    // present made no Xlib request and its own went out without xcb (which may read while it writes): then
+    // the connection was not read, and what its reader had seen is all there is.
     bool present(Drawable drawable, const std::uint8_t* pixels, int width, int height, const Region& changed);
     // The drawable lost its contents (an Expose): the next frame goes whole.
     void invalidate() { wholeFrameNeeded_ = true; }
@@ -120,7 +118,8 @@ private:
     int lastWidth_ = 0;
     int lastHeight_ = 0;
     ChangedArea changed_; // this frame's rectangles, clipped, with those of a frame held back
-    std::vector<std::uint8_t> plainImage_; // the converted frame when the caller's pixels cannot go as they are
+    std::vector<std::uint8_t>
+        plainImage_; // the converted frame when the caller's pixels cannot go as they are
 };
 
 } // namespace platform

@@ -72,7 +72,8 @@ unsigned long X11RequestWriter::send()
     const int socket = xcb_get_file_descriptor(connection_);
     std::size_t written = 0;
     while (written < size) {
-        const ssize_t result = ::send(socket, batch_.data() + written, size - written, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t result
+            = ::send(socket, batch_.data() + written, size - written, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (result > 0)
             written += static_cast<std::size_t>(result);
         else if (result < 0 && errno == EINTR)

@@ -67,7 +67,8 @@ bool X11WindowSystem::runsOnXwayland() const
         XRROutputInfo* output = XRRGetOutputInfo(display_, resources, resources->outputs[index]);
         if (output == nullptr)
             continue;
-        found = std::string_view(output->name, static_cast<std::size_t>(output->nameLen)).starts_with("XWAYLAND");
+        found = std::string_view(output->name, static_cast<std::size_t>(output->nameLen))
+                    .starts_with("XWAYLAND");
         XRRFreeOutputInfo(output);
     }
     XRRFreeScreenResources(resources);
@@ -138,8 +139,8 @@ bool X11WindowSystem::xwaylandManagerKeepsShape() const
     std::string name;
     data = nullptr;
     X11ErrorTrap trap(display_);
-    if (XGetWindowProperty(display_, manager, atom("_NET_WM_NAME"), 0, 64, False, AnyPropertyType, &type, &format,
-            &count, &remaining, &data)
+    if (XGetWindowProperty(display_, manager, atom("_NET_WM_NAME"), 0, 64, False, AnyPropertyType, &type,
+            &format, &count, &remaining, &data)
             == Success
         && data != nullptr) {
         if (format == 8)

@@ -25,10 +25,10 @@ void X11WindowSystem::applyShape()
     for (const Rectangle& rectangle : region) {
         if (rectangle.right <= rectangle.left || rectangle.bottom <= rectangle.top)
             continue;
-        rectangles.push_back({ static_cast<short>(rectangle.left * scale),
-            static_cast<short>(rectangle.top * scale),
-            static_cast<unsigned short>((rectangle.right - rectangle.left) * scale),
-            static_cast<unsigned short>((rectangle.bottom - rectangle.top) * scale) });
+        rectangles.push_back(
+            { static_cast<short>(rectangle.left * scale), static_cast<short>(rectangle.top * scale),
+                static_cast<unsigned short>((rectangle.right - rectangle.left) * scale),
+                static_cast<unsigned short>((rectangle.bottom - rectangle.top) * scale) });
     }
     // The bounding shape cuts the outline; the input shape is set from the
     // same rectangles, so clicks outside fall through even where a

@@ -449,15 +449,15 @@ void X11TrayIcon::draw()
         image = XCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
             nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), formatBits32, 0);
         if (image != nullptr) {
-            image->data = static_cast<char*>(
-                std::calloc(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height), 1));
+            image->data = static_cast<char*>(std::calloc(
+                static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height), 1));
         }
     } else {
         // What the tray shows behind the icon, read back after clearing to it.
         XClearWindow(display_, window_);
         X11ErrorTrap trap(display_);
-        image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-            AllPlanes, ZPixmap);
+        image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width),
+            static_cast<unsigned>(height), AllPlanes, ZPixmap);
         if (trap.failed() && image != nullptr) {
             XDestroyImage(image);
             image = nullptr;
@@ -476,7 +476,8 @@ void X11TrayIcon::draw()
         const int sourceY = y * icon_.height / side;
         for (int x = 0; x < side; ++x) {
             const int sourceX = x * icon_.width / side;
-            const std::uint32_t pixel = icon_.pixels[static_cast<std::size_t>(sourceY * icon_.width + sourceX)];
+            const std::uint32_t pixel
+                = icon_.pixels[static_cast<std::size_t>(sourceY * icon_.width + sourceX)];
             const unsigned alpha = pixel >> 24;
             unsigned long out = 0;
             if (argb_) {
@@ -485,7 +486,8 @@ void X11TrayIcon::draw()
             } else {
                 const unsigned long behind = XGetPixel(image, left + x, top + y);
                 const std::uint32_t background = (unpackChannel(behind, visual.red_mask) << 16)
-                    | (unpackChannel(behind, visual.green_mask) << 8) | unpackChannel(behind, visual.blue_mask);
+                    | (unpackChannel(behind, visual.green_mask) << 8)
+                    | unpackChannel(behind, visual.blue_mask);
                 const std::uint32_t colour = blendOver(pixel, background);
                 out = packChannel((colour >> 16) & 0xFFu, visual.red_mask)
                     | packChannel((colour >> 8) & 0xFFu, visual.green_mask)

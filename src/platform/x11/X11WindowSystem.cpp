@@ -11,8 +11,8 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <unistd.h>
 
 namespace platform {
@@ -80,8 +80,8 @@ void X11WindowSystem::prepareWindow(int width, int height)
     // Ahead of the window, in one round trip rather than one each: the atoms
     // its properties and protocols name (the connection keeps them), and the
     // pointer it starts with.
-    const char* names[] = { "_NET_WM_NAME", "UTF8_STRING", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_MOTIF_WM_HINTS",
-        "_NET_WM_PID", "_COMPTON_SHADOW", "_NET_WM_ICON" };
+    const char* names[] = { "_NET_WM_NAME", "UTF8_STRING", "WM_PROTOCOLS", "WM_DELETE_WINDOW",
+        "_MOTIF_WM_HINTS", "_NET_WM_PID", "_COMPTON_SHADOW", "_NET_WM_ICON" };
     ::Atom atoms[std::size(names)] {};
     XInternAtoms(display_, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
     if (chosenCursor_ != 0)
@@ -109,7 +109,8 @@ WindowHandle X11WindowSystem::createWindow(const WindowDescription& description)
         return noWindow;
     description_ = description;
     opacity_ = description.opacity;
-    const auto pixelCount = static_cast<std::size_t>(description.width) * static_cast<std::size_t>(description.height);
+    const auto pixelCount
+        = static_cast<std::size_t>(description.width) * static_cast<std::size_t>(description.height);
     if (opacity_.size() != pixelCount)
         opacity_.assign(pixelCount, 255);
     origin_.place(monitor_.x + description.x * scale_, monitor_.y + description.y * scale_);

@@ -130,7 +130,8 @@ namespace {
             int differing = 0;
             for (int y = 0; y < wanted.height; ++y)
                 for (int x = 0; x < wanted.width; ++x) {
-                    const std::uint8_t* expected = &rgba[(static_cast<std::size_t>(y) * wanted.width + x) * 4];
+                    const std::uint8_t* expected
+                        = &rgba[(static_cast<std::size_t>(y) * wanted.width + x) * 4];
                     const std::uint8_t* got = picture.pixel(x, y);
                     const int red = blueFirst ? got[2] : got[0];
                     const int blue = blueFirst ? got[0] : got[2];

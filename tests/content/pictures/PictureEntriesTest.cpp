@@ -24,7 +24,8 @@ namespace {
             const auto entry = disk->readEntry(wanted.name);
             ASSERT_TRUE(entry.has_value());
             const int depth = wanted.kind == resources::TgaKind::bgr24 ? 3 : 4;
-            EXPECT_EQ(entry->size(), headerSize + static_cast<std::size_t>(wanted.width) * wanted.height * depth);
+            EXPECT_EQ(
+                entry->size(), headerSize + static_cast<std::size_t>(wanted.width) * wanted.height * depth);
             ASSERT_GE(entry->size(), headerSize);
             EXPECT_EQ((*entry)[0], 0) << "identification field length";
             EXPECT_EQ((*entry)[1], 0) << "colour map type";
@@ -60,7 +61,8 @@ namespace {
             for (const resources::ArchiveEntry& entry : entries) {
                 if (!resources::entryNameMatches(wanted.name, entry.name))
                     continue;
-                EXPECT_EQ(entry.name, wanted.name) << "a lookup of " << wanted.name << " finds " << entry.name;
+                EXPECT_EQ(entry.name, wanted.name)
+                    << "a lookup of " << wanted.name << " finds " << entry.name;
                 break;
             }
         }

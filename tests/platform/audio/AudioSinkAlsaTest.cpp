@@ -104,16 +104,18 @@ namespace {
     {
         const std::string home = homeWithAsoundrc("");
         const std::string devicePath = home + "/device.wav";
-        std::ofstream(home + "/.asoundrc")
-            << "pcm.!default { type file; slave.pcm \"null\"; file \"" << devicePath << "\"; format \"wav\" }\n";
+        std::ofstream(home + "/.asoundrc") << "pcm.!default { type file; slave.pcm \"null\"; file \""
+                                           << devicePath << "\"; format \"wav\" }\n";
         const auto fileBytes = [](const std::string& path) {
             std::ifstream file(path, std::ios::binary);
-            return std::vector<char> { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+            return std::vector<char> { std::istreambuf_iterator<char>(file),
+                std::istreambuf_iterator<char>() };
         };
         constexpr std::size_t frameCount = 3 * 4410;
         {
             testing::internal::CaptureStderr();
-            auto sink = openAudioSink({ AudioBackend::alsaAndWav, home + "/capture" }, "music", { 44100, 2, 16 });
+            auto sink
+                = openAudioSink({ AudioBackend::alsaAndWav, home + "/capture" }, "music", { 44100, 2, 16 });
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
             ASSERT_NE(sink, nullptr);
             std::vector<std::int16_t> frames(frameCount * 2);

@@ -46,7 +46,8 @@ TEST(DisplayScale, ChosenFromEnvironmentThenFontResolution)
         { nullptr, "7", 0, 1, true },
     };
     for (const ScaleCase& test : cases) {
-        const platform::ScaleChoice choice = platform::chooseScale(test.musicdiskScale, test.gdkScale, test.dpi);
+        const platform::ScaleChoice choice
+            = platform::chooseScale(test.musicdiskScale, test.gdkScale, test.dpi);
         SCOPED_TRACE(std::string("MUSICDISK_SCALE=") + (test.musicdiskScale ? test.musicdiskScale : "(unset)")
             + " GDK_SCALE=" + (test.gdkScale ? test.gdkScale : "(unset)"));
         EXPECT_EQ(choice.scale, test.expected);
@@ -75,7 +76,11 @@ std::vector<std::uint8_t> smallFrame()
 std::uint32_t pixelAt(const std::vector<std::uint8_t>& image, int width, int x, int y)
 {
     std::uint32_t pixel;
-    std::memcpy(&pixel, image.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4, 4);
+    std::memcpy(&pixel,
+        image.data()
+            + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x))
+                * 4,
+        4);
     return pixel;
 }
 
@@ -127,12 +132,14 @@ TEST(FrameConversion, OpacityBecomesPremultipliedAlpha)
 // The conversion pixel by pixel as simply as it can be said: colour bytes
 // limited to the opacity, byte 3 the opacity (no opacities: as it is), each
 // pixel scale × scale times.
-void referenceConversion(const std::vector<std::uint8_t>& frame, int frameWidth, const platform::Rectangle& rectangle,
-    const std::uint8_t* opacity, int scale, std::vector<std::uint8_t>& image, std::size_t stride)
+void referenceConversion(const std::vector<std::uint8_t>& frame, int frameWidth,
+    const platform::Rectangle& rectangle, const std::uint8_t* opacity, int scale,
+    std::vector<std::uint8_t>& image, std::size_t stride)
 {
     for (int y = rectangle.top; y < rectangle.bottom; ++y)
         for (int x = rectangle.left; x < rectangle.right; ++x) {
-            const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth) + static_cast<std::size_t>(x);
+            const std::size_t index = static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth)
+                + static_cast<std::size_t>(x);
             std::uint8_t pixel[4];
             std::memcpy(pixel, frame.data() + index * 4, 4);
             if (opacity != nullptr) {
@@ -195,9 +202,10 @@ TEST(FrameConversion, MatchesThePixelByPixelRuleOnEdgeValues)
         for (int scale = 1; scale <= 4; ++scale)
             for (const platform::Rectangle& rectangle : rectangles)
                 for (const std::uint8_t* opacities : opacityChoices) {
-                    SCOPED_TRACE("scale " + std::to_string(scale) + (opacities != nullptr ? " with" : " without")
-                        + " opacities, rectangle at " + std::to_string(rectangle.left) + ","
-                        + std::to_string(rectangle.top) + (aligned ? ", aligned" : ""));
+                    SCOPED_TRACE("scale " + std::to_string(scale)
+                        + (opacities != nullptr ? " with" : " without") + " opacities, rectangle at "
+                        + std::to_string(rectangle.left) + "," + std::to_string(rectangle.top)
+                        + (aligned ? ", aligned" : ""));
                     const std::size_t rowPixels = static_cast<std::size_t>(frameWidth * scale + 1);
                     const std::size_t stride = (aligned ? (rowPixels + 3) / 4 * 4 : rowPixels) * 4;
                     const std::size_t size = stride * static_cast<std::size_t>(frameHeight * scale);
@@ -243,19 +251,23 @@ TEST(FrameConversion, PacksARectangleIntoAnImageOfItsOwnSize)
                     + " opacities, rectangle at " + std::to_string(rectangle.left) + ","
                     + std::to_string(rectangle.top));
                 const std::size_t wholeStride = static_cast<std::size_t>(frameWidth * scale) * 4;
-                std::vector<std::uint8_t> whole(wholeStride * static_cast<std::size_t>(frameHeight * scale), 0xEE);
+                std::vector<std::uint8_t> whole(
+                    wholeStride * static_cast<std::size_t>(frameHeight * scale), 0xEE);
                 referenceConversion(frame, frameWidth, rectangle, opacities, scale, whole, wholeStride);
-                const std::size_t rowBytes = static_cast<std::size_t>((rectangle.right - rectangle.left) * scale) * 4;
+                const std::size_t rowBytes
+                    = static_cast<std::size_t>((rectangle.right - rectangle.left) * scale) * 4;
                 const auto rows = static_cast<std::size_t>((rectangle.bottom - rectangle.top) * scale);
                 std::vector<std::uint8_t> expected;
                 for (std::size_t row = 0; row < rows; ++row) {
                     const auto from = whole.begin()
-                        + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(rectangle.top * scale) + row) * wholeStride
+                        + static_cast<std::ptrdiff_t>(
+                            (static_cast<std::size_t>(rectangle.top * scale) + row) * wholeStride
                             + static_cast<std::size_t>(rectangle.left * scale) * 4);
                     expected.insert(expected.end(), from, from + static_cast<std::ptrdiff_t>(rowBytes));
                 }
                 std::vector<std::uint8_t> packed(expected.size(), 0xEE);
-                platform::FrameTarget target { packed.data(), rowBytes, scale, opacities, rectangle.left, rectangle.top };
+                platform::FrameTarget target { packed.data(), rowBytes, scale, opacities, rectangle.left,
+                    rectangle.top };
                 platform::convertRectangle(frame.data(), frameWidth, rectangle, target);
                 ASSERT_TRUE(std::memcmp(expected.data(), packed.data(), expected.size()) == 0)
                     << firstDifference(expected, packed.data());

@@ -17,10 +17,10 @@
 #include <X11/extensions/XShm.h>
 
 #include <csignal>
-#include <iterator>
-#include <poll.h>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <poll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -146,7 +146,8 @@ void blockedTooLong(int)
 
 // A whole first frame, on screen once this returns; false without MIT-SHM
 // (nothing to check then).
-bool startSharedMemory(Display* display, Window window, platform::X11Presenter& presenter, Frame& frame, std::uint8_t seed)
+bool startSharedMemory(
+    Display* display, Window window, platform::X11Presenter& presenter, Frame& frame, std::uint8_t seed)
 {
     paint(frame, { 0, 0, width, height }, seed);
     presenter.present(window, frame.data(), width, height, {});
@@ -248,7 +249,8 @@ void checkSharedMemoryWithoutRoundTrips(Display* display, Window window)
     sendHeld(display, window, presenter, frame);
     expectShown(display, window, frame, "shared memory: small frames");
     if (completions * 10 > smallFrames) {
-        std::printf("FAIL shared memory: %d completion events for %d small frames\n", completions, smallFrames);
+        std::printf(
+            "FAIL shared memory: %d completion events for %d small frames\n", completions, smallFrames);
         ++failures;
     }
 }
@@ -258,18 +260,20 @@ void checkSharedMemoryWithoutRoundTrips(Display* display, Window window)
 void checkMagnified(Display* display)
 {
     constexpr int scale = 3;
-    const Window window
-        = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width * scale, height * scale, 0, 0, 0);
+    const Window window = XCreateSimpleWindow(
+        display, DefaultRootWindow(display), 0, 0, width * scale, height * scale, 0, 0, 0);
     XMapWindow(display, window);
     XSync(display, False);
-    for (const auto transport : { platform::X11Presenter::Transport::automatic, platform::X11Presenter::Transport::plain }) {
+    for (const auto transport :
+        { platform::X11Presenter::Transport::automatic, platform::X11Presenter::Transport::plain }) {
         platform::X11Presenter presenter(display, transport);
         presenter.setFormat({ nullptr, 0, scale, nullptr });
         Frame frame(static_cast<std::size_t>(width) * height * 4);
         paint(frame, { 0, 0, width, height }, 30);
         presenter.present(window, frame.data(), width, height, {});
         std::uint8_t seed = 31;
-        for (const platform::Rectangle& change : { platform::Rectangle { 1, 2, 9, 5 }, { 40, 30, 64, 48 }, { 7, 0, 8, 48 } }) {
+        for (const platform::Rectangle& change :
+            { platform::Rectangle { 1, 2, 9, 5 }, { 40, 30, 64, 48 }, { 7, 0, 8, 48 } }) {
             paint(frame, change, ++seed);
             presenter.present(window, frame.data(), width, height, { change });
         }
@@ -279,8 +283,10 @@ void checkMagnified(Display* display)
         int wrong = 0;
         for (int y = 0; image != nullptr && y < height * scale; ++y) {
             for (int x = 0; x < width * scale; ++x) {
-                const std::uint8_t* pixel = &frame[static_cast<std::size_t>((y / scale * width + x / scale) * 4)];
-                const unsigned long expected = (static_cast<unsigned long>(pixel[2]) << 16) | (pixel[1] << 8) | pixel[0];
+                const std::uint8_t* pixel
+                    = &frame[static_cast<std::size_t>((y / scale * width + x / scale) * 4)];
+                const unsigned long expected
+                    = (static_cast<unsigned long>(pixel[2]) << 16) | (pixel[1] << 8) | pixel[0];
                 wrong += (XGetPixel(image, x, y) & 0xFFFFFFul) != expected ? 1 : 0;
             }
         }
@@ -300,7 +306,8 @@ void checkLargerThanARequest(Display* display)
 {
     const int bigWidth = 700;
     const int bigHeight = 400; // 1.1 MB, the largest plain request 256 kB
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, bigWidth, bigHeight, 0, 0, 0);
+    const Window window
+        = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, bigWidth, bigHeight, 0, 0, 0);
     XMapWindow(display, window);
     platform::X11Presenter presenter(display, platform::X11Presenter::Transport::plain);
     Frame frame(static_cast<std::size_t>(bigWidth) * bigHeight * 4);
@@ -313,7 +320,8 @@ void checkLargerThanARequest(Display* display)
     for (int y = 0; image != nullptr && y < bigHeight; ++y) {
         for (int x = 0; x < bigWidth; ++x) {
             const std::uint8_t* pixel = &frame[static_cast<std::size_t>((y * bigWidth + x) * 4)];
-            const unsigned long expected = (static_cast<unsigned long>(pixel[2]) << 16) | (pixel[1] << 8) | pixel[0];
+            const unsigned long expected
+                = (static_cast<unsigned long>(pixel[2]) << 16) | (pixel[1] << 8) | pixel[0];
             wrong += (XGetPixel(image, x, y) & 0xFFFFFFul) != expected ? 1 : 0;
         }
     }

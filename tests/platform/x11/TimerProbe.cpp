@@ -91,14 +91,17 @@ int main(int argc, char** argv)
     window.setEventSlot(1, onClosing, &ticks, skin::windowClosing);
     // Should the close request be left unread, the loop ends after a while anyway.
     constexpr std::size_t tickLimit = settlingTicks + countedTicks + 200;
-    window.setEventSlot(2, [](void* argument, std::uint32_t) {
-        Ticks& ticks = *static_cast<Ticks*>(argument);
-        if (ticks.times.size() == tickLimit) {
-            platform::WindowEvent close;
-            close.type = platform::WindowEventType::closeRequested;
-            ticks.system->postEvent(close);
-        }
-    }, &ticks, skin::windowTimer);
+    window.setEventSlot(
+        2,
+        [](void* argument, std::uint32_t) {
+            Ticks& ticks = *static_cast<Ticks*>(argument);
+            if (ticks.times.size() == tickLimit) {
+                platform::WindowEvent close;
+                close.type = platform::WindowEventType::closeRequested;
+                ticks.system->postEvent(close);
+            }
+        },
+        &ticks, skin::windowTimer);
     const Clock::time_point started = Clock::now();
     if (window.run() != skin::RunResult::loopEnded) {
         std::printf("FAIL: the window could not be shown\n");
@@ -120,7 +123,8 @@ int main(int argc, char** argv)
     using std::chrono::microseconds;
     const auto first = std::chrono::duration_cast<microseconds>(ticks.times.front() - started).count();
     if (first < 11000) {
-        std::printf("FAIL: the first tick came %lld us after the start, before the 10 ms and the 1 ms sleep\n",
+        std::printf(
+            "FAIL: the first tick came %lld us after the start, before the 10 ms and the 1 ms sleep\n",
             static_cast<long long>(first));
         ++failures;
     }

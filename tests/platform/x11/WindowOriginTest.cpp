@@ -21,11 +21,11 @@ TEST(WindowOrigin, FollowsNoticesOfMovesByOthersButNotStaleOnesOfItsOwn)
 {
     // The program last asked for (337, 200) with request 40.
     const NoticeCase cases[] = {
-        { "a real notice on the root after the request (xdotool windowmove)", { 100, 50, 41, false, true }, true,
-            100, 50 },
+        { "a real notice on the root after the request (xdotool windowmove)", { 100, 50, 41, false, true },
+            true, 100, 50 },
         { "the notice of the request itself", { 337, 200, 40, false, true }, false, 337, 200 },
-        { "a notice from before the request (an earlier move of a drag)", { 300, 180, 39, false, true }, false, 337,
-            200 },
+        { "a notice from before the request (an earlier move of a drag)", { 300, 180, 39, false, true },
+            false, 337, 200 },
         { "a manager's synthetic notice, root coordinates", { 20, 30, 45, true, false }, true, 20, 30 },
         { "a real notice inside a manager's frame", { 0, 0, 45, false, false }, false, 337, 200 },
         { "a synthetic notice from before the request", { 20, 30, 12, true, false }, false, 337, 200 },

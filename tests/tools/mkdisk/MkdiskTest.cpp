@@ -1,6 +1,6 @@
 // Black-box runs of the mkdisk tool: round trips, listings and refusals.
-#include "support/ArchiveFixtures.h"
 #include "resources/DataArchive.h"
+#include "support/ArchiveFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -180,9 +180,11 @@ TEST_F(Mkdisk, PackOntoAFullDiskLeavesTheOldDiskAndNoPartialFile)
 TEST_F(Mkdisk, UnpackOntoAFullFileSystemLeavesNoPartialFile)
 {
     if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no private mount namespace here (unshare -rm refused): cannot mount a tiny file system";
+        GTEST_SKIP()
+            << "no private mount namespace here (unshare -rm refused): cannot mount a tiny file system";
     write("disk.bin",
-        fixtures::archiveOf({ { "small", fixtures::bytesOf("fits") }, { "big", fixtures::randomBytes(64 * 1024, 8) } }));
+        fixtures::archiveOf(
+            { { "small", fixtures::bytesOf("fits") }, { "big", fixtures::randomBytes(64 * 1024, 8) } }));
     fs::create_directories(at("out"));
     // The tiny file system lives in a private mount namespace and goes with
     // it, so its listing is taken inside.

@@ -2,8 +2,8 @@
 #include "platform/audio/alsa/AudioSinkAlsa.h"
 
 #include <algorithm>
-#include <atomic>
 #include <alsa/asoundlib.h>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,8 +31,8 @@ namespace {
             if (end != value && *end == '\0' && asked >= shortest && asked <= longest)
                 milliseconds = asked;
             else
-                std::fprintf(stderr, "audio: MUSICDISK_ALSA_BUFFER_MS wants %ld to %ld, not \"%s\"\n", shortest,
-                    longest, value);
+                std::fprintf(stderr, "audio: MUSICDISK_ALSA_BUFFER_MS wants %ld to %ld, not \"%s\"\n",
+                    shortest, longest, value);
         }
         return static_cast<unsigned>(milliseconds) * 1000u;
     }
@@ -98,8 +98,9 @@ void AudioSinkAlsa::write(std::span<const std::byte> frames)
     // A device that blocks has kept time already and the pacer does not wait;
     // one that took the block at once (or dropped it) waits here.
     if (pacer_.addAndWait(offered, devicePlayed()) && !pacingReported.exchange(true)) {
-        std::fprintf(stderr, "audio: the ALSA default device takes sound faster than it plays it; "
-                             "keeping time by the clock\n");
+        std::fprintf(stderr,
+            "audio: the ALSA default device takes sound faster than it plays it; "
+            "keeping time by the clock\n");
     }
 }
 
