@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/audio/AudioSink.h"
+#include "platform/audio/BlockDevice.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -18,33 +19,12 @@
 
 namespace thx {
 
-// Bits of BlockHeader::flags.
-inline constexpr std::uint32_t blockDone = 0x1; // played, or dropped by reset; the owner may refill it
-inline constexpr std::uint32_t blockPrepared = 0x2; // prepared on the device
-inline constexpr std::uint32_t blockQueued = 0x10; // written and not yet played
-
-// One block of samples. The owner fills `data`, `length` and `loops` while the
-// block is not queued; while it is queued only the device reads them. `flags`
-// is shared: the owner polls blockDone from its own thread while the device
-// thread sets it.
-struct BlockHeader {
-    std::uint8_t* data = nullptr;
-    std::uint32_t length = 0; // bytes; a partial frame at the end is not played
-    std::atomic<std::uint32_t> flags { 0 };
-    std::uint32_t loops = 0; // kept for the owner; the device plays every block once
-};
-
-// Results of the device operations; success is 0.
-enum class DeviceResult : int {
-    success = 0,
-    notOpen, // the device was never opened, or is closed
-    alreadyOpen,
-    badFormat, // not 1 or 2 channels of 8 or 16 bits at a positive rate
-    noDevice, // no sink could be opened
-    unprepared, // a block must be prepared before it is written
-    stillPlaying, // the block (or, for close, some block) is still queued
-    badBlock, // a block without data
-};
+// The device interface's types, under the names the synthesiser uses.
+using platform::blockDone;
+using platform::BlockHeader;
+using platform::blockPrepared;
+using platform::blockQueued;
+using platform::DeviceResult;
 
 // Makes and opens the sink the device plays through; null when none can be opened.
 using SinkOpener = std::function<std::unique_ptr<platform::AudioSink>(const platform::AudioFormat&)>;
@@ -58,42 +38,42 @@ using SinkOpener = std::function<std::unique_ptr<platform::AudioSink>(const plat
 // queue is guarded by one mutex inside the device, and a queued block's data
 // is copied out under that mutex, so reset returns at once and the owner may
 // refill a block as soon as it reads blockDone.
-class BlockQueueDevice {
+class BlockQueueDevice final : public platform::BlockDevice {
 public:
     explicit BlockQueueDevice(SinkOpener opener);
     // Drops whatever is queued and closes.
-    ~BlockQueueDevice();
+    ~BlockQueueDevice() override;
     BlockQueueDevice(const BlockQueueDevice&) = delete;
     BlockQueueDevice& operator=(const BlockQueueDevice&) = delete;
 
-    DeviceResult open(const platform::AudioFormat& format);
-    DeviceResult prepare(BlockHeader& block);
+    DeviceResult open(const platform::AudioFormat& format) override;
+    DeviceResult prepare(BlockHeader& block) override;
     // Refused while the block is queued.
-    DeviceResult unprepare(BlockHeader& block);
+    DeviceResult unprepare(BlockHeader& block) override;
     // Queues a prepared block behind the others; clears its done flag.
-    DeviceResult write(BlockHeader& block);
+    DeviceResult write(BlockHeader& block) override;
     // Drops every queued block (the one being handed to the sink included),
     // marks them done and returns at once; the device thread then has the sink
     // drop what it still holds. A pause stays as it was.
-    DeviceResult reset();
+    DeviceResult reset() override;
     // Holds the queue: nothing is played, not even silence, until restart.
-    DeviceResult pause();
-    DeviceResult restart();
+    DeviceResult pause() override;
+    DeviceResult restart() override;
     // Low word: left (or the only) channel, high word: right; 0xFFFF is full
     // volume. Applied to the samples as a linear gain.
-    DeviceResult setVolume(std::uint32_t volume);
-    DeviceResult getVolume(std::uint32_t& volume) const;
+    DeviceResult setVolume(std::uint32_t volume) override;
+    DeviceResult getVolume(std::uint32_t& volume) const override;
     // Refused while blocks are queued; otherwise ends the thread and the sink.
-    DeviceResult close();
+    DeviceResult close() override;
 
-    bool isOpen() const;
-    bool isPaused() const;
-    std::size_t queuedBlocks() const;
+    bool isOpen() const override;
+    bool isPaused() const override;
+    std::size_t queuedBlocks() const override;
     // Blocks accepted by write since open.
-    std::uint64_t blocksWritten() const;
+    std::uint64_t blocksWritten() const override;
     // Frames (silence included) the device thread has taken on to hand to the
     // sink since open. Once reset has returned, every later frame is silence.
-    std::uint64_t framesDelivered() const;
+    std::uint64_t framesDelivered() const override;
 
 private:
     void playLoop();

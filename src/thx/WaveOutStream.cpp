@@ -5,15 +5,12 @@
 #include "platform/audio/AudioSinkFactory.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <limits>
 #include <new>
 #include <span>
-#include <sys/resource.h>
 #include <system_error>
 #include <time.h>
-#include <unistd.h>
 
 namespace thx {
 
@@ -21,7 +18,6 @@ namespace {
 
     constexpr int millisecondsPerFrame = 1000 / framesPerSecond;
     constexpr int stopPollDivisor = 2; // the control thread polls twice per feeder sleep
-    constexpr int niceStepAboveNormal = 1;
     constexpr int volumeSteps = 64;
     constexpr int deviceVolumeShift = 10; // where the level sits in each channel's 16-bit word
     constexpr const char* streamName = "thx";
@@ -29,18 +25,6 @@ namespace {
     std::unique_ptr<platform::AudioSink> openDefaultSink(const platform::AudioFormat& format)
     {
         return platform::openAudioSink(streamName, format);
-    }
-
-    // One step above normal priority for the calling thread. A refusal (no
-    // right to raise it) leaves the thread at normal priority.
-    void raiseThreadPriority()
-    {
-        const auto threadId = static_cast<id_t>(gettid());
-        errno = 0;
-        const int current = getpriority(PRIO_PROCESS, threadId);
-        if (errno != 0)
-            return;
-        (void)setpriority(PRIO_PROCESS, threadId, current - niceStepAboveNormal);
     }
 
     bool succeeded(DeviceResult result)
@@ -51,8 +35,13 @@ namespace {
 } // namespace
 
 WaveOutStream::WaveOutStream(SinkOpener opener)
-    : device_(opener ? std::move(opener) : SinkOpener(openDefaultSink))
 {
+    if (!opener)
+        device_ = platform::openSystemBlockDevice();
+    systemDevice_ = device_ != nullptr;
+    if (device_ == nullptr)
+        device_
+            = std::make_unique<BlockQueueDevice>(opener ? std::move(opener) : SinkOpener(openDefaultSink));
 }
 
 WaveOutStream::~WaveOutStream()
@@ -66,7 +55,7 @@ bool WaveOutStream::openDevice(int rate, int bits, int blockFrames, int count, f
 {
     if (count < 1 || count > maxStreamBlocks || blockFrames < 1)
         return false;
-    if (device_.isOpen() && !closeDevice())
+    if (device_->isOpen() && !closeDevice())
         return false;
     stopMixing();
     blockCount_ = count;
@@ -83,7 +72,15 @@ bool WaveOutStream::openDevice(int rate, int bits, int blockFrames, int count, f
     if (bytes == 0 || bytes > std::numeric_limits<std::uint32_t>::max())
         return false; // a block's length must fit its header
     blockBytes_ = static_cast<std::uint32_t>(bytes);
-    if (!succeeded(device_.open(format)))
+    DeviceResult opened = device_->open(format);
+    if (opened == DeviceResult::noDevice && systemDevice_) {
+        // No sound device: the blocks go through the sink MUSICDISK_AUDIO
+        // chooses, which falls back to discarding in real time.
+        device_ = std::make_unique<BlockQueueDevice>(SinkOpener(openDefaultSink));
+        systemDevice_ = false;
+        opened = device_->open(format);
+    }
+    if (!succeeded(opened))
         return false;
 
     for (int i = 0; i < blockCount_; ++i) {
@@ -103,11 +100,11 @@ bool WaveOutStream::openDevice(int rate, int bits, int blockFrames, int count, f
 bool WaveOutStream::closeDevice()
 {
     stopMixing();
-    if (!device_.isOpen()) {
+    if (!device_->isOpen()) {
         freeBlocks();
         return true;
     }
-    if (!succeeded(device_.reset()))
+    if (!succeeded(device_->reset()))
         return false;
     const auto pollTime = std::chrono::milliseconds(millisecondsPerFrame);
     for (int i = 0; i < blockCount_; ++i) {
@@ -119,11 +116,11 @@ bool WaveOutStream::closeDevice()
         Block& block = blocks_[static_cast<std::size_t>(i)];
         if (!block.prepared)
             continue;
-        if (!succeeded(device_.unprepare(block.header)))
+        if (!succeeded(device_->unprepare(block.header)))
             return false;
         block.prepared = false;
     }
-    if (!succeeded(device_.close()))
+    if (!succeeded(device_->close()))
         return false;
     freeBlocks();
     return true;
@@ -169,7 +166,7 @@ bool WaveOutStream::stopThread()
 
 void WaveOutStream::feedLoop()
 {
-    raiseThreadPriority();
+    platform::raiseThreadPriority();
     const auto sleepTime = std::chrono::milliseconds(std::max(framesPerBlock, 1) * millisecondsPerFrame);
     while (!stopRequest_) {
         if (mixing)
@@ -193,7 +190,7 @@ void WaveOutStream::feedBlocks()
         if (!(block.header.flags.load(std::memory_order_acquire) & blockDone))
             continue;
         if (block.prepared) {
-            device_.unprepare(block.header);
+            device_->unprepare(block.header);
             block.prepared = false;
         }
         renderBlock();
@@ -211,12 +208,12 @@ void WaveOutStream::writeBlock(int index)
     block.header.length = blockBytes_;
     block.header.flags.store(0, std::memory_order_release);
     block.header.loops = 0;
-    device_.prepare(block.header);
+    device_->prepare(block.header);
     block.prepared = true;
     // A block the device refused would never come back done: it is handed
     // back at once so that the next pass renders it again and closing does
     // not wait for it forever.
-    if (!succeeded(device_.write(block.header)))
+    if (!succeeded(device_->write(block.header)))
         block.header.flags.fetch_or(blockDone, std::memory_order_release);
 }
 
@@ -232,7 +229,7 @@ bool WaveOutStream::attach(ThxReplayer* attached)
 bool WaveOutStream::reset()
 {
     stopMixing();
-    return succeeded(device_.reset());
+    return succeeded(device_->reset());
 }
 
 void WaveOutStream::stopMixing()
@@ -244,12 +241,12 @@ void WaveOutStream::stopMixing()
 
 int WaveOutStream::pause()
 {
-    return static_cast<int>(device_.pause());
+    return static_cast<int>(device_->pause());
 }
 
 bool WaveOutStream::restart()
 {
-    return succeeded(device_.restart());
+    return succeeded(device_->restart());
 }
 
 std::uint32_t WaveOutStream::deviceVolume(int volume)
@@ -262,7 +259,7 @@ std::uint32_t WaveOutStream::deviceVolume(int volume)
 
 bool WaveOutStream::setVolume(int volume)
 {
-    return succeeded(device_.setVolume(deviceVolume(volume)));
+    return succeeded(device_->setVolume(deviceVolume(volume)));
 }
 
 } // namespace thx

@@ -1,5 +1,6 @@
-// WaveOutStream: the synthesiser's output on a block-queue device, fed by a
-// thread of its own that renders a block whenever the device has played one.
+// WaveOutStream: the synthesiser's output on a block device (the system's own,
+// or a block queue over an audio sink), fed by a thread of its own that
+// renders a block whenever the device has played one.
 #pragma once
 
 #include "thx/BlockQueueDevice.h"
@@ -28,8 +29,10 @@ constexpr int maxStreamBlocks = 32;
 // waits for a running pass to end before it goes on.
 class WaveOutStream : public MixingOutput {
 public:
-    // `opener` makes the sink the device plays through; by default the one
-    // MUSICDISK_AUDIO chooses, under the stream name "thx".
+    // `opener` makes the sink a block queue plays through. Without one the
+    // device is the system's own block device when MUSICDISK_AUDIO chooses the
+    // system's sound device and the system has one, else a block queue over
+    // the sink MUSICDISK_AUDIO chooses, under the stream name "thx".
     explicit WaveOutStream(SinkOpener opener = {});
     // Ends the feeder thread, then closes the device.
     ~WaveOutStream() override;
@@ -76,7 +79,7 @@ public:
     // The device word setVolume sends for `volume`.
     static std::uint32_t deviceVolume(int volume);
 
-    const BlockQueueDevice& device() const { return device_; }
+    const platform::BlockDevice& device() const { return *device_; }
     int blockCount() const { return blockCount_; }
     std::uint32_t bytesPerBlock() const { return blockBytes_; }
     bool threadRunning() const { return feeder_.joinable(); }
@@ -97,7 +100,8 @@ private:
     // Clears `mixing` and returns once no pass is in progress.
     void stopMixing();
 
-    BlockQueueDevice device_;
+    std::unique_ptr<platform::BlockDevice> device_;
+    bool systemDevice_ = false; // the system's own device, not a block queue over a sink
     std::array<Block, maxStreamBlocks> blocks_ {};
     int blockCount_ = 0;
     std::uint32_t blockBytes_ = 0;

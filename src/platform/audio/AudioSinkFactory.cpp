@@ -4,9 +4,7 @@
 #include "platform/audio/AudioSinkNull.h"
 #include "platform/audio/AudioSinkTee.h"
 #include "platform/audio/AudioSinkWav.h"
-#ifdef MUSICDISK_HAVE_ALSA
-#include "platform/audio/alsa/AudioSinkAlsa.h"
-#endif
+#include "platform/audio/SystemDevice.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,16 +22,11 @@ namespace {
         return sink;
     }
 
-    // The ALSA default device, open, or the null sink when it cannot be opened.
+    // The system's default device, open, or the null sink when it cannot be opened.
     std::unique_ptr<AudioSink> openDevice(const AudioFormat& format)
     {
-#ifdef MUSICDISK_HAVE_ALSA
-        auto sink = std::make_unique<AudioSinkAlsa>();
-        if (sink->open(format))
-            return sink; // otherwise the sink has said why
-#else
-        std::fprintf(stderr, "audio: built without ALSA; playing silently\n");
-#endif
+        if (auto sink = openSystemDeviceSink(format))
+            return sink; // otherwise it has said why
         return openNull(format);
     }
 } // namespace
@@ -89,19 +82,6 @@ std::unique_ptr<AudioSink> openAudioSink(
 std::unique_ptr<AudioSink> openAudioSink(std::string_view streamName, const AudioFormat& format)
 {
     return openAudioSink(parseAudioChoice(std::getenv("MUSICDISK_AUDIO")), streamName, format);
-}
-
-void nameStreamsForSoundServers()
-{
-    constexpr int keepUserValue = 0;
-    ::setenv("PIPEWIRE_PROPS",
-        "{ application.name=musicdisk application.id=musicdisk application.icon-name=musicdisk "
-        "node.name=musicdisk node.description=Musicdisk media.role=Music }",
-        keepUserValue);
-    ::setenv("PULSE_PROP",
-        "application.name=musicdisk application.id=musicdisk application.icon_name=musicdisk "
-        "media.role=music",
-        keepUserValue);
 }
 
 } // namespace platform
