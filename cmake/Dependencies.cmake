@@ -1,6 +1,13 @@
 # External libraries, all from Debian packages (see scripts/install-deps.sh).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+if(WIN32)
+  # The Windows build links only libopenmpt and zlib (scripts/build-windows-deps.sh).
+  pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
+  pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+  find_package(GTest)
+  return()
+endif()
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 x11-xcb xcb xext xfixes xrandr)
 pkg_check_modules(ALSA IMPORTED_TARGET alsa)
 pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)

@@ -9,6 +9,7 @@
 #include "app/OwnDisk.h"
 #include "music/Playback.h"
 #include "music/SoundLibrary.h"
+#include "platform/Desktop.h"
 #include "platform/TrayIcon.h"
 #include "platform/WindowSystem.h"
 #include "resources/DataArchive.h"
@@ -61,8 +62,10 @@ struct AppState {
     std::unique_ptr<platform::WindowSystem> windowSystem;
     std::unique_ptr<skin::SkinWindow> window;
     std::unique_ptr<platform::TrayIcon> trayArea;
-    // The session bus, the media player and the tray choice (null in tests).
-    std::unique_ptr<DesktopServices> desktop;
+    // What the desktop's media player controls, and the desktop session
+    // (null in tests), released before the controls it borrows.
+    std::unique_ptr<AppMediaControls> mediaControls;
+    std::unique_ptr<platform::DesktopSession> desktop;
     // The widgets, made by the layout in this order and never released.
     std::array<resources::ImageSet, buttonCount> buttonImages {};
     std::array<std::unique_ptr<skin::Widget>, buttonCount> buttons;

@@ -1,14 +1,13 @@
-// DesktopServices: wiring the session bus, the media player's operations and
-// the tray choice into the program.
+// DesktopServices: the media player's operations, and the desktop's parts
+// wired into the program.
 #include "app/DesktopServices.h"
 
 #include "app/AppState.h"
 #include "app/QuitApp.h"
 #include "app/TrayIconHandlers.h"
 #include "music/SoundLibrary.h"
+#include "platform/Desktop.h"
 #include "platform/Windows1252.h"
-#include "platform/x11/X11Tray.h"
-#include "platform/x11/X11WindowSystem.h"
 
 #include <cmath>
 
@@ -18,14 +17,11 @@ namespace {
     constexpr int mediaPlayerSlot = 4;
     constexpr double microsecondsPerSecond = 1e6;
 
-    void refreshMediaPlayer(void* service, std::uint32_t)
+    void refreshMediaPlayer(void* session, std::uint32_t)
     {
-        static_cast<platform::MprisService*>(service)->refresh();
+        static_cast<platform::DesktopSession*>(session)->refreshMediaPlayer();
     }
 } // namespace
-
-DesktopServices::DesktopServices() = default;
-DesktopServices::~DesktopServices() = default;
 
 platform::NowPlaying AppMediaControls::nowPlaying() const
 {
@@ -83,7 +79,7 @@ void AppMediaControls::raise()
 {
     // From the tray, exactly as a left click on the icon; a window already
     // shown only comes to the front.
-    if (tray_.shown() != platform::TrayChoice::Shown::none)
+    if (trayIconShown_())
         onTrayIconMessage(&state_, window_, platform::trayLeftButtonUp);
     else
         window_.show();
@@ -94,44 +90,29 @@ void AppMediaControls::quit()
     quitApp(&state_, 0);
 }
 
-void makeDesktopServices(AppState& state, platform::X11WindowSystem& system)
+void makeDesktop(AppState& state)
 {
-    state.desktop = std::make_unique<DesktopServices>();
-    DesktopServices& desktop = *state.desktop;
-    if (desktop.bus.connect())
-        system.addLoopSource(desktop.bus);
-    desktop.embeddedTray = std::make_unique<platform::X11TrayIcon>(system);
-    // Clicks on the item enter the event loop as the embedded icon's do.
-    desktop.notifierItem
-        = std::make_unique<platform::StatusNotifierItem>(desktop.bus, [&system](std::uint32_t parameter) {
-              platform::WindowEvent event;
-              event.type = platform::WindowEventType::trayMessage;
-              event.trayParameter = parameter;
-              system.postEvent(event);
-          });
-    platform::X11TrayIcon& embedded = *desktop.embeddedTray;
-    platform::StatusNotifierItem& notifier = *desktop.notifierItem;
-    platform::TrayHosts hosts;
-    hosts.embeddingTray = [&embedded] { return embedded.trayHostPresent(); };
-    hosts.embeddedInTray = [&embedded] { return embedded.docked(); };
-    hosts.notifierWatcher = [&notifier] { return notifier.watcherPresent(); };
-    auto choice = std::make_unique<platform::TrayChoice>(embedded, notifier, std::move(hosts));
-    desktop.trayChoice = choice.get();
-    notifier.onHostChanged([&desktop](bool present) { desktop.trayChoice->notifierHostChanged(present); });
-    notifier.start();
-    state.trayArea = std::move(choice);
+    if (state.windowSystem != nullptr)
+        return;
+    if (state.trayArea != nullptr) {
+        state.windowSystem = platform::makeWindowSystem();
+        return;
+    }
+    platform::Desktop desktop = platform::makeDesktop();
+    state.trayArea = std::move(desktop.trayArea);
+    state.desktop = std::move(desktop.session);
+    state.windowSystem = std::move(desktop.windowSystem);
 }
 
 void startMediaPlayer(AppState& state, skin::SkinWindow& window)
 {
-    if (state.desktop == nullptr || !state.desktop->bus.connected())
+    if (state.desktop == nullptr)
         return;
-    DesktopServices& desktop = *state.desktop;
-    desktop.controls = std::make_unique<AppMediaControls>(state, window, *desktop.trayChoice);
-    desktop.mediaPlayer = std::make_unique<platform::MprisService>(desktop.bus, *desktop.controls);
-    if (desktop.mediaPlayer->start())
-        window.setEventSlot(
-            mediaPlayerSlot, refreshMediaPlayer, desktop.mediaPlayer.get(), skin::windowTimer);
+    platform::DesktopSession& session = *state.desktop;
+    state.mediaControls
+        = std::make_unique<AppMediaControls>(state, window, [&session] { return session.trayIconShown(); });
+    if (session.startMediaPlayer(*state.mediaControls))
+        window.setEventSlot(mediaPlayerSlot, refreshMediaPlayer, &session, skin::windowTimer);
 }
 
 } // namespace app

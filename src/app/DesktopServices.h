@@ -1,21 +1,13 @@
-// DesktopServices: the program on the session bus — the media player that
-// media keys and now-playing widgets drive, and the tray icon's choice between
-// an XEmbed tray, a StatusNotifierItem and the stand-in window.
+// DesktopServices: the program as the desktop's media player — what media
+// keys and now-playing widgets see of it and what their calls do.
 #pragma once
 
 #include "platform/MediaPlayer.h"
-#include "platform/TrayChoice.h"
-#include "platform/dbus/MprisService.h"
-#include "platform/dbus/SessionBus.h"
-#include "platform/dbus/StatusNotifierItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
-namespace platform {
-class X11TrayIcon;
-class X11WindowSystem;
-}
 namespace skin {
 class SkinWindow;
 }
@@ -29,10 +21,12 @@ struct AppState;
 // hidden mode, the meters and the panel behave the same. Window thread only.
 class AppMediaControls final : public platform::MediaPlayerControls {
 public:
-    AppMediaControls(AppState& state, skin::SkinWindow& window, const platform::TrayChoice& tray)
+    // `trayIconShown` tells whether the tray icon is shown (a raise then
+    // acts as a left click on it).
+    AppMediaControls(AppState& state, skin::SkinWindow& window, std::function<bool()> trayIconShown)
         : state_(state)
         , window_(window)
-        , tray_(tray)
+        , trayIconShown_(std::move(trayIconShown))
     {
     }
 
@@ -49,32 +43,18 @@ public:
 private:
     AppState& state_;
     skin::SkinWindow& window_;
-    const platform::TrayChoice& tray_;
+    std::function<bool()> trayIconShown_;
     // The texts of the last track described, kept while it stays the same.
     mutable platform::NowPlaying described_;
     mutable std::uint32_t describedHandle_ = 0;
     mutable bool describedOnce_ = false;
 };
 
-// Owned by the AppState for the whole run. (X11 stays out of this header:
-// its macros clash with ordinary names.)
-struct DesktopServices {
-    DesktopServices();
-    ~DesktopServices();
-    platform::SessionBus bus;
-    std::unique_ptr<platform::X11TrayIcon> embeddedTray;
-    std::unique_ptr<platform::StatusNotifierItem> notifierItem;
-    platform::TrayChoice* trayChoice = nullptr; // owned by AppState::trayArea
-    std::unique_ptr<AppMediaControls> controls;
-    std::unique_ptr<platform::MprisService> mediaPlayer;
-};
-
-// Connects the session bus (when there is one) into the system's event loop
-// and makes the tray area: the choice over the X11 tray icon and the
-// StatusNotifierItem.
-void makeDesktopServices(AppState& state, platform::X11WindowSystem& system);
-// Exports the media player for the window and has every frame refresh what
-// it reports. Nothing without desktop services or a bus.
+// Makes the window system, the tray area and the desktop session of the
+// system the program runs on, unless a caller (a test) provided its own.
+void makeDesktop(AppState& state);
+// Offers the program as the desktop's media player and has every frame
+// refresh what it reports. Nothing without a desktop session or such a service.
 void startMediaPlayer(AppState& state, skin::SkinWindow& window);
 
 } // namespace app

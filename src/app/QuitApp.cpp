@@ -4,7 +4,7 @@
 #include "app/AppState.h"
 
 #include <cstdio>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace app {
 
@@ -18,13 +18,13 @@ void quitApp(void* argument, std::uint32_t)
     state.player.library().BASS_Stop();
     state.player.freeTune();
     state.archive.close();
-    // NOTE: _exit skips every destructor and atexit handler on purpose; the
+    // NOTE: _Exit skips every destructor and atexit handler on purpose; the
     // synthesiser's objects and the sound threads end with the process.
     std::fflush(nullptr);
     if (state.endProcess != nullptr)
         state.endProcess(exitAfterQuit);
     else
-        _exit(exitAfterQuit);
+        std::_Exit(exitAfterQuit);
 }
 
 } // namespace app

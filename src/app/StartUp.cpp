@@ -12,7 +12,6 @@
 #include "app/ScrollTextSetup.h"
 #include "app/TrayIconHandlers.h"
 #include "platform/MessageBox.h"
-#include "platform/x11/X11WindowSystem.h"
 #include "resources/Pictures.h"
 
 #include <chrono>
@@ -26,17 +25,6 @@ namespace {
     constexpr int skinWidth = 350;
     constexpr int skinHeight = 368;
     constexpr const char* fatalCaption = "arg,fifllflfflfan!!";
-
-    // The X11 window system and its tray area, unless a caller provided its own.
-    void makeWindowSystem(AppState& state)
-    {
-        if (state.windowSystem != nullptr)
-            return;
-        auto system = std::make_unique<platform::X11WindowSystem>();
-        if (state.trayArea == nullptr)
-            makeDesktopServices(state, *system);
-        state.windowSystem = std::move(system);
-    }
 
 } // namespace
 
@@ -90,7 +78,7 @@ int appMain(AppState& state, const std::string& diskPath)
     }
 
     wireVisualsHooks(state);
-    makeWindowSystem(state);
+    makeDesktop(state);
     const platform::IconImage* icon = loadIconResource(iconResource);
     state.window = std::make_unique<skin::SkinWindow>(
         *state.windowSystem, 0, 0, skinWidth, skinHeight, state.skinPixmap, icon);

@@ -2,13 +2,13 @@
 #include "music/TuneExtraction.h"
 
 #include "music/Playback.h"
+#include "platform/Files.h"
 #include "platform/ReplaceFile.h"
 #include "resources/DataArchive.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
-#include <sys/stat.h>
 
 namespace music {
 namespace {
@@ -48,7 +48,7 @@ void extractTunes(Playback& playback)
 {
     playback.library().BASS_Stop();
     playback.freeTune();
-    ::mkdir(extractionDirectory, 0755); // that it may exist already is of no concern
+    platform::makeFolder(extractionDirectory); // that it may exist already is of no concern
     for (const TuneEntry& row : playback.state().tunes) {
         const auto bytes = playback.archive().readEntry(row.fileName);
         if (!bytes)

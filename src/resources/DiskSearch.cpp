@@ -1,9 +1,11 @@
-// The disk search: the current folder, then the XDG data folders.
+// The disk search: the current folder, then the program's folder or the XDG
+// data folders.
 #include "resources/DiskSearch.h"
+
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace resources {
 namespace {
@@ -39,6 +41,11 @@ namespace {
 std::vector<std::string> diskSearchPlaces(const SearchEnvironment& environment)
 {
     std::vector<std::string> places { diskFileName };
+    if (isSet(environment.programFolder)) {
+        // The program's data lies beside it; the XDG folders are not its.
+        places.push_back(std::string(environment.programFolder) + diskFileName);
+        return places;
+    }
     if (isSet(environment.xdgDataHome))
         addPlace(places, environment.xdgDataHome);
     else if (isSet(environment.home))
@@ -68,12 +75,10 @@ std::string findDisk(
 
 std::string findDisk()
 {
+    const std::string besideProgram = platform::programDataFolder();
     const SearchEnvironment environment { std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"),
-        std::getenv("HOME") };
-    return findDisk(environment, [](const std::string& path) {
-        struct stat status { };
-        return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-    });
+        std::getenv("HOME"), besideProgram.c_str() };
+    return findDisk(environment, [](const std::string& path) { return platform::isFile(path); });
 }
 
 } // namespace resources

@@ -15,10 +15,15 @@ struct SearchEnvironment {
     const char* xdgDataHome = nullptr;
     const char* xdgDataDirs = nullptr;
     const char* home = nullptr;
+    // The program's folder, ending in a separator, on a system where a
+    // program's data lies beside it (platform::programDataFolder); null or
+    // empty elsewhere.
+    const char* programFolder = nullptr;
 };
 
-// The places, in order: "data.bin" in the current folder, then
-// XDG_DATA_HOME/musicdisk/data.bin (unset or empty: ~/.local/share), then
+// The places, in order: "data.bin" in the current folder, then, when the
+// environment names the program's folder, "data.bin" there and nothing else;
+// otherwise XDG_DATA_HOME/musicdisk/data.bin (unset or empty: ~/.local/share), then
 // DIR/musicdisk/data.bin for each DIR of XDG_DATA_DIRS (unset or empty:
 // /usr/local/share:/usr/share). Relative and empty entries of the XDG
 // variables are skipped, as the base-directory convention asks; a place that

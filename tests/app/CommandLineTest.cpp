@@ -83,6 +83,11 @@ TEST(DiskSearch, PlacesComeInOrderFromTheEnvironment)
             { "data.bin", "/a/musicdisk/data.bin", "/musicdisk/data.bin" } },
         { "a place named twice is searched once", { "/a", "/a:/b:/a/", nullptr },
             { "data.bin", "/a/musicdisk/data.bin", "/b/musicdisk/data.bin" } },
+        // Where a program's data lies beside it, its folder replaces the XDG ones.
+        { "the program's folder", { "/d/home", "/a", "/home/u", "C:\\Program Files\\musicdisk\\" },
+            { "data.bin", "C:\\Program Files\\musicdisk\\data.bin" } },
+        { "an empty program folder is none", { nullptr, "/a", nullptr, "" },
+            { "data.bin", "/a/musicdisk/data.bin" } },
     };
     for (const SearchCase& c : cases)
         EXPECT_EQ(resources::diskSearchPlaces(c.environment), c.places) << c.name;

@@ -25,7 +25,8 @@ namespace {
         FakeTray embedded;
         FakeTray notifier;
         platform::TrayChoice* choice = installChoice();
-        AppMediaControls controls { state(), *window, *choice };
+        AppMediaControls controls { state(), *window,
+            [this] { return choice->shown() != platform::TrayChoice::Shown::none; } };
     };
 
     TEST_F(MediaControlsTest, NowPlayingDescribesTheCurrentRow)

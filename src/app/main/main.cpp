@@ -3,8 +3,8 @@
 #include "app/CommandLine.h"
 #include "app/ProgramObjects.h"
 #include "app/StartUp.h"
+#include "platform/Desktop.h"
 #include "platform/audio/AudioSinkFactory.h"
-#include "platform/x11/X11MessageBox.h"
 #include "resources/DiskSearch.h"
 
 #include <cstdio>
@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     case app::CommandAction::play:
         break;
     }
-    platform::installX11MessageBox();
+    platform::installMessageBox();
     platform::nameStreamsForSoundServers();
     return app::appMain(app::appState(), line.diskPath ? *line.diskPath : resources::findDisk());
 }

@@ -1,11 +1,11 @@
 // PCM WAV files written so that they stay valid at every moment.
 #include "platform/audio/WavFileWriter.h"
 
+#include "platform/Files.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -68,7 +68,7 @@ bool WavFileWriter::create(const std::string& path, const AudioFormat& format)
     path_ = path;
     dataBytes_ = 0;
     failed_ = false;
-    descriptor_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    descriptor_ = createOutputFile(path);
     if (descriptor_ < 0) {
         std::fprintf(stderr, "audio: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
@@ -78,7 +78,7 @@ bool WavFileWriter::create(const std::string& path, const AudioFormat& format)
         // No file is left that says it is a WAV and is not one.
         fail(std::strerror(errno));
         close();
-        ::unlink(path.c_str());
+        removeFile(path);
         return false;
     }
     return true;
@@ -96,7 +96,7 @@ void WavFileWriter::append(std::span<const std::byte> bytes)
         // Part of the block may have gone in: cut it off, so that the file
         // ends where its header says (it was right for what came before).
         const int writeError = errno;
-        (void)::ftruncate(descriptor_, static_cast<off_t>(wavHeaderSize + dataBytes_));
+        (void)cutFile(descriptor_, wavHeaderSize + dataBytes_);
         fail(std::strerror(writeError));
         return;
     }
@@ -113,24 +113,13 @@ void WavFileWriter::append(std::span<const std::byte> bytes)
 void WavFileWriter::close()
 {
     if (descriptor_ >= 0)
-        ::close(descriptor_);
+        closeFile(descriptor_);
     descriptor_ = -1;
 }
 
 bool WavFileWriter::writeAt(std::uint64_t offset, std::span<const std::byte> bytes)
 {
-    while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written == 0)
-            errno = ENOSPC; // nothing written and no reason given: the file system is full
-        if (written <= 0)
-            return false;
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-        offset += static_cast<std::uint64_t>(written);
-    }
-    return true;
+    return writeFileAt(descriptor_, offset, bytes);
 }
 
 void WavFileWriter::fail(const char* reason)

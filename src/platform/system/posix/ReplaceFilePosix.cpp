@@ -1,4 +1,4 @@
-// Writing a whole file all or nothing.
+// Writing a whole file all or nothing: a private temporary file renamed over the name.
 #include "platform/ReplaceFile.h"
 
 #include <cerrno>

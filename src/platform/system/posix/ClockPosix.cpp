@@ -1,4 +1,4 @@
-// Monotonic millisecond clock.
+// The monotonic millisecond clock and sleeping, from the C++ clock.
 #include "platform/Clock.h"
 
 #include <chrono>
