@@ -1,42 +1,20 @@
 // The desktop on Windows: the window system on USER and GDI, the icon in the
-// shell's notification area and MessageBoxA. Windows offers no media-player
-// service to programs of this kind: the session only reports the tray icon.
+// shell's notification area and MessageBoxA. Windows has no media-player
+// service the program offers itself to.
 #include "platform/Desktop.h"
 
-#include "platform/win32/Win32MessageBox.h"
+#include "platform/MessageBox.h"
 #include "platform/win32/Win32TrayIcon.h"
 #include "platform/win32/Win32WindowSystem.h"
+
+#include <string>
 
 namespace platform {
 namespace {
 
-    // Follows what the program did with the icon to answer trayIconShown.
-    class Win32TrayArea final : public TrayIcon {
+    class Win32Session final : public DesktopSession {
     public:
-        explicit Win32TrayArea(Win32WindowSystem& system)
-            : icon_(system)
-        {
-        }
-        bool add(const IconImage& icon, std::string_view tip) override
-        {
-            shown_ = icon_.add(icon, tip);
-            return shown_;
-        }
-        bool remove() override
-        {
-            shown_ = false;
-            return icon_.remove();
-        }
-        bool shown() const { return shown_; }
-
-    private:
-        Win32TrayIcon icon_;
-        bool shown_ = false;
-    };
-
-    class Win32DesktopSession final : public DesktopSession {
-    public:
-        explicit Win32DesktopSession(const Win32TrayArea& tray)
+        explicit Win32Session(const Win32TrayIcon& tray)
             : tray_(tray)
         {
         }
@@ -45,7 +23,7 @@ namespace {
         void refreshMediaPlayer() override { }
 
     private:
-        const Win32TrayArea& tray_;
+        const Win32TrayIcon& tray_;
     };
 
 } // namespace
@@ -54,8 +32,8 @@ Desktop makeDesktop()
 {
     Desktop desktop;
     auto system = std::make_unique<Win32WindowSystem>();
-    auto tray = std::make_unique<Win32TrayArea>(*system);
-    desktop.session = std::make_unique<Win32DesktopSession>(*tray);
+    auto tray = std::make_unique<Win32TrayIcon>(*system);
+    desktop.session = std::make_unique<Win32Session>(*tray);
     desktop.trayArea = std::move(tray);
     desktop.windowSystem = std::move(system);
     return desktop;
@@ -68,7 +46,12 @@ std::unique_ptr<WindowSystem> makeWindowSystem()
 
 void installMessageBox()
 {
-    installWin32MessageBox();
+    // The program's texts are Windows-1252 bytes: MessageBoxA shows them as they are.
+    setMessageBoxPresenter([](std::string_view text, std::string_view caption) {
+        const std::string shownText(text);
+        const std::string shownCaption(caption);
+        MessageBoxA(nullptr, shownText.c_str(), shownCaption.c_str(), MB_OK);
+    });
 }
 
 } // namespace platform

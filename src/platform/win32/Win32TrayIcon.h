@@ -24,6 +24,7 @@ public:
 
     bool add(const IconImage& icon, std::string_view tip) override;
     bool remove() override;
+    bool shown() const { return shownFor_ != nullptr; }
 
 private:
     Win32WindowSystem& system_;

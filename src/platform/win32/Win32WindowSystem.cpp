@@ -3,6 +3,8 @@
 
 #include "platform/PixelWords.h"
 
+#include <mmsystem.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -114,11 +116,18 @@ Win32WindowSystem::~Win32WindowSystem()
         DestroyIcon(icon_);
     if (classRegistered_)
         UnregisterClassA(className_.c_str(), instance_);
+    if (periodRaised_)
+        timeEndPeriod(1);
 }
 
 bool Win32WindowSystem::connect()
 {
+    if (instance_ != nullptr)
+        return true;
     instance_ = GetModuleHandleA(nullptr);
+    // The tick's 1 ms sleep and the 10 ms timer at the precision they ask for,
+    // not the system's default 15.6 ms.
+    periodRaised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     return true;
 }
 
@@ -476,7 +485,10 @@ bool Win32WindowSystem::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
 {
     switch (message) {
     case WM_TIMER:
-        queue(WindowEventType::timer);
+        // Ticks that come while nothing takes events (a modal box's own loop)
+        // make one tick, as the system's own timer messages do.
+        if (events_.empty() || events_.back().type != WindowEventType::timer)
+            queue(WindowEventType::timer);
         return true;
     case WM_MOUSEMOVE:
         queue(WindowEventType::pointerMoved, signedLow(lParam), signedHigh(lParam));

@@ -90,6 +90,7 @@ private:
 
     Translucency translucency_ = Translucency::snapshot;
     HINSTANCE instance_ = nullptr;
+    bool periodRaised_ = false; // timeBeginPeriod(1) is in force
     std::string className_;
     bool classRegistered_ = false;
     HWND window_ = nullptr;
