@@ -21,7 +21,7 @@ bool TrayChoice::add(const IconImage& icon, std::string_view tip)
     remove();
     icon_ = icon;
     tip_.assign(tip);
-    if (!ask(hosts_.embeddingTray) && ask(hosts_.notifierWatcher) && notifier_.add(icon_, tip_)) {
+    if (ask(hosts_.notifierHost) && notifier_.add(icon_, tip_)) {
         shown_ = Shown::notifier;
         return true;
     }

@@ -3,7 +3,9 @@
 # on the session bus, accepts item registrations (each registered service is
 # appended as a line to LOG), and clicks the last registered item on a signal:
 # SIGUSR1 calls Activate, SIGUSR2 ContextMenu, SIGHUP SecondaryActivate.
-# Usage: sni_watcher.py LOG
+# With --no-host it says no host is registered until one calls
+# RegisterStatusNotifierHost (then StatusNotifierHostRegistered is sent).
+# Usage: sni_watcher.py LOG [--no-host]
 import signal
 import sys
 
@@ -17,11 +19,12 @@ ITEM = "org.kde.StatusNotifierItem"
 
 
 class Watcher(dbus.service.Object):
-    def __init__(self, bus, log):
+    def __init__(self, bus, log, host):
         super().__init__(bus, "/StatusNotifierWatcher")
         self.bus = bus
         self.log = log
         self.items = []
+        self.host = host
 
     @dbus.service.method(WATCHER, in_signature="s", out_signature="", sender_keyword="sender")
     def RegisterStatusNotifierItem(self, service, sender=None):
@@ -36,6 +39,11 @@ class Watcher(dbus.service.Object):
 
     @dbus.service.method(WATCHER, in_signature="s", out_signature="")
     def RegisterStatusNotifierHost(self, service):
+        self.host = True
+        self.StatusNotifierHostRegistered()
+
+    @dbus.service.signal(WATCHER, signature="")
+    def StatusNotifierHostRegistered(self):
         pass
 
     @dbus.service.signal(WATCHER, signature="s")
@@ -54,7 +62,7 @@ class Watcher(dbus.service.Object):
     def GetAll(self, interface):
         return {
             "RegisteredStatusNotifierItems": dbus.Array(self.items, signature="s"),
-            "IsStatusNotifierHostRegistered": dbus.Boolean(True),
+            "IsStatusNotifierHostRegistered": dbus.Boolean(self.host),
             "ProtocolVersion": dbus.Int32(0),
         }
 
@@ -72,7 +80,7 @@ class Watcher(dbus.service.Object):
 def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    watcher = Watcher(bus, sys.argv[1])
+    watcher = Watcher(bus, sys.argv[1], "--no-host" not in sys.argv[2:])
     # Kept for as long as the loop runs: dropping it releases the name. A
     # later watcher takes the name over, as a restarted desktop shell would.
     name = dbus.service.BusName(WATCHER, bus, allow_replacement=True, replace_existing=True, do_not_queue=True)

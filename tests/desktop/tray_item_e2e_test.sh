@@ -2,8 +2,10 @@
 # The tray icon as a StatusNotifierItem on a private session bus, with a test
 # watcher and no XEmbed tray: registration, Activate, three ContextMenu calls
 # into hidden mode, the watcher going and coming back, another watcher taking
-# its name over, SecondaryActivate, and the bus dying under a minimised
-# window. Run through with-xvfb.sh (no tray).
+# its name over, SecondaryActivate, the choice beside an XEmbed tray (a
+# watcher without a host leaves the icon to the tray, one with a host takes
+# it), and the bus dying under a minimised window. Run through with-xvfb.sh
+# (no tray; the XEmbed tray is started here, trayer, when installed).
 # Usage: tray_item_e2e_test.sh MUSICDISK HELPER DATA.BIN
 set -uo pipefail
 program=$1
@@ -34,7 +36,7 @@ stand_in_shown() { xdotool search --name "$icon_name" >/dev/null 2>&1; }
 no_stand_in() { ! stand_in_shown; }
 
 start_watcher() {
-  /usr/bin/python3 "$here/sni_watcher.py" "$log" 2>>"$work/watcher-err.txt" &
+  /usr/bin/python3 "$here/sni_watcher.py" "$log" "$@" 2>>"$work/watcher-err.txt" &
   watcher_pid=$!
   wait_for 100 watcher_running || fail "the test watcher did not start"
 }
@@ -113,8 +115,40 @@ step "SecondaryActivate counts as a right click"
 for _ in 1 2 3; do watcher_click HUP SecondaryActivate; done
 wait_for 50 is_viewable "$window" || fail "window not back after three SecondaryActivate calls"
 
+click_at 104 185 # leaves hidden mode
+if command -v trayer >/dev/null 2>&1; then
+  step "an XEmbed tray beside a watcher without a host: the icon docks in the tray"
+  kill "$watcher_pid"
+  wait "$watcher_pid" 2>/dev/null
+  start_watcher --no-host
+  trayer --edge bottom --align right --widthtype request --height 24 --SetDockType false \
+    --SetPartialStrut false >/dev/null 2>&1 &
+  tray_pid=$!
+  "$helper" wait-owner _NET_SYSTEM_TRAY_S%d 10000 || fail "trayer did not start"
+  before=$(registrations)
+  click_at 319 160
+  wait_for 50 is_unmapped "$window" || fail "window still mapped after minimise"
+  wait_for 50 docked_now || fail "the icon did not dock in the tray"
+  [ "$(registrations)" -eq "$before" ] || fail "the item registered with a watcher that has no host"
+  icon=$(xdotool search --name "$icon_name" | head -n1)
+  sleep 0.3
+  xdotool mousemove --window "$icon" 5 5 click 1
+  wait_for 50 is_viewable "$window" || fail "window not back through the docked icon"
+
+  step "a host registers with the watcher: the next minimise gives an item, not the tray"
+  busctl --user call org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher \
+    RegisterStatusNotifierHost s org.test.Host || fail "the host did not register"
+  sleep 0.5
+  minimise
+  watcher_click USR1 Activate
+  wait_for 50 is_viewable "$window" || fail "window not back after Activate"
+  kill "$tray_pid"
+  wait "$tray_pid" 2>/dev/null
+else
+  echo "SKIPPED: the choice beside an XEmbed tray: trayer is not installed"
+fi
+
 step "the bus dies under a minimised window: the stand-in brings it back"
-click_at 104 185
 minimise
 stop_bus
 wait_for 50 stand_in_shown || fail "no stand-in after the bus ended"

@@ -43,7 +43,7 @@ private:
 struct Desktop {
     bool embeddingTray = false;
     bool docked = false; // the embedded icon sits in the tray
-    bool watcher = false;
+    bool watcherWithHost = false;
 };
 
 struct ChoiceCase {
@@ -59,13 +59,17 @@ platform::IconImage smallIcon()
     return { 1, 1, { 0xFF112233u } };
 }
 
-TEST(TrayChoiceTest, AddChoosesAnXEmbedTrayThenAWatcherThenTheStandIn)
+TEST(TrayChoiceTest, AddChoosesAWatcherWithAHostThenAnXEmbedTrayThenTheStandIn)
 {
     const ChoiceCase cases[] = {
-        { "an XEmbed tray wins over a watcher", { true, true, true }, true, TrayChoice::Shown::embedded,
-            { "embedded add tip" } },
-        { "a watcher without a tray", { false, false, true }, true, TrayChoice::Shown::notifier,
+        { "a watcher with a host wins over an XEmbed tray", { true, true, true }, true,
+            TrayChoice::Shown::notifier, { "notifier add tip" } },
+        { "an XEmbed tray and a watcher without a host", { true, true, false }, true,
+            TrayChoice::Shown::embedded, { "embedded add tip" } },
+        { "a watcher with a host, no tray", { false, false, true }, true, TrayChoice::Shown::notifier,
             { "notifier add tip" } },
+        { "a watcher with a host that refuses the item, and a tray", { true, true, true }, false,
+            TrayChoice::Shown::embedded, { "notifier add tip", "embedded add tip" } },
         { "neither: the stand-in", { false, false, false }, true, TrayChoice::Shown::embedded,
             { "embedded add tip" } },
         { "a watcher that cannot be reached: the stand-in", { false, false, true }, false,
@@ -79,7 +83,7 @@ TEST(TrayChoiceTest, AddChoosesAnXEmbedTrayThenAWatcherThenTheStandIn)
         Desktop desktop = c.desktop;
         TrayChoice choice(embedded, notifier,
             { [&] { return desktop.embeddingTray; }, [&] { return desktop.docked; },
-                [&] { return desktop.watcher; } });
+                [&] { return desktop.watcherWithHost; } });
         EXPECT_TRUE(choice.add(smallIcon(), "tip")) << c.name;
         EXPECT_EQ(choice.shown(), c.expected) << c.name;
         EXPECT_EQ(log, c.log) << c.name;
@@ -98,31 +102,36 @@ TEST(TrayChoiceTest, TheIconMovesWhenTheWatcherComesAndGoes)
     Desktop desktop { false, false, true };
     TrayChoice choice(embedded, notifier,
         { [&] { return desktop.embeddingTray; }, [&] { return desktop.docked; },
-            [&] { return desktop.watcher; } });
+            [&] { return desktop.watcherWithHost; } });
 
     choice.add(smallIcon(), "tip");
     ASSERT_EQ(choice.shown(), TrayChoice::Shown::notifier);
     // The watcher ends: the stand-in takes the icon, so the window can come back.
-    desktop.watcher = false;
+    desktop.watcherWithHost = false;
     choice.notifierHostChanged(false);
     EXPECT_EQ(choice.shown(), TrayChoice::Shown::embedded);
     // A watcher starts again: back to a StatusNotifierItem.
-    desktop.watcher = true;
+    desktop.watcherWithHost = true;
     choice.notifierHostChanged(true);
     EXPECT_EQ(choice.shown(), TrayChoice::Shown::notifier);
     EXPECT_EQ(log,
         (std::vector<std::string> { "notifier add tip", "notifier remove", "embedded add tip",
             "embedded remove", "notifier add tip" }));
 
-    // An icon docked in an XEmbed tray stays there when a watcher comes.
+    // An icon docked in an XEmbed tray stays there when a watcher's host
+    // comes; the next add chooses the item.
     choice.remove();
+    desktop.watcherWithHost = false;
     desktop.embeddingTray = true;
     desktop.docked = true;
     choice.add(smallIcon(), "tip");
     log.clear();
+    desktop.watcherWithHost = true;
     choice.notifierHostChanged(true);
     EXPECT_EQ(choice.shown(), TrayChoice::Shown::embedded);
     EXPECT_TRUE(log.empty());
+    choice.add(smallIcon(), "tip");
+    EXPECT_EQ(choice.shown(), TrayChoice::Shown::notifier);
 
     // Nothing shown: hosts coming and going add nothing.
     choice.remove();

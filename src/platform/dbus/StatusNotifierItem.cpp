@@ -138,6 +138,25 @@ namespace {
         return 0;
     }
 
+    // The watcher's IsStatusNotifierHostRegistered: an error (a watcher
+    // without the property) counts as no host.
+    int onHostAnswer(sd_bus_message* message, void* userdata, sd_bus_error*)
+    {
+        int registered = 0;
+        if (sd_bus_message_is_method_error(message, nullptr) != 0
+            || sd_bus_message_read(message, "v", "b", &registered) < 0)
+            registered = 0;
+        itemOf(userdata).hostAnswered(registered != 0);
+        return 0;
+    }
+
+    // A host registered with the watcher or went: ask again (others may stay).
+    int onHostSignal(sd_bus_message*, void* userdata, sd_bus_error*)
+    {
+        itemOf(userdata).askForHost();
+        return 0;
+    }
+
     const sd_bus_vtable itemInterfaceTable[] = {
         SD_BUS_VTABLE_START(0),
         SD_BUS_METHOD("ContextMenu", "ii", "", click<trayRightButtonUp>, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -178,6 +197,9 @@ StatusNotifierItem::StatusNotifierItem(SessionBus& bus, Deliver deliver)
 StatusNotifierItem::~StatusNotifierItem()
 {
     sd_bus_slot_unref(registration_);
+    sd_bus_slot_unref(hostQuery_);
+    for (sd_bus_slot* match : hostSignals_)
+        sd_bus_slot_unref(match);
     sd_bus_slot_unref(objectSlot_);
 }
 
@@ -191,6 +213,14 @@ bool StatusNotifierItem::start()
             bus_.bus(), &objectSlot_, objectPath, itemInterface, itemInterfaceTable, this)
         < 0)
         return false;
+    // Hosts that register later, or go, are announced by the watcher.
+    for (const char* member : { "StatusNotifierHostRegistered", "StatusNotifierHostUnregistered" }) {
+        const std::string match = std::string("type='signal',path='") + watcherPath + "',interface='"
+            + watcherName + "',member='" + member + "'";
+        sd_bus_slot* slot = nullptr;
+        if (sd_bus_add_match_async(bus_.bus(), &slot, match.c_str(), onHostSignal, nullptr, this) >= 0)
+            hostSignals_.push_back(slot);
+    }
     bus_.watchNameOwner(watcherName, [this](const std::string& owner) { watcherChanged(owner); });
     bus_.onDisconnected([this] { watcherChanged(""); });
     return true;
@@ -198,12 +228,36 @@ bool StatusNotifierItem::start()
 
 void StatusNotifierItem::watcherChanged(const std::string& owner)
 {
-    const bool wasPresent = watcherPresent();
+    const bool wasPresent = hostPresent();
     watcherOwner_ = owner;
-    if (!owner.empty() && shown_)
-        registerWithWatcher(); // a new watcher knows nothing of the item yet
-    if (wasPresent != watcherPresent() && hostChanged_)
-        hostChanged_(watcherPresent());
+    // Until the new watcher answers, it is not known to show anything.
+    hostRegistered_ = false;
+    if (!owner.empty()) {
+        if (shown_)
+            registerWithWatcher(); // a new watcher knows nothing of the item yet
+        askForHost();
+    }
+    if (wasPresent != hostPresent() && hostChanged_)
+        hostChanged_(hostPresent());
+}
+
+void StatusNotifierItem::askForHost()
+{
+    hostQuery_ = sd_bus_slot_unref(hostQuery_);
+    if (!bus_.connected() || watcherOwner_.empty())
+        return;
+    sd_bus_call_method_async(bus_.bus(), &hostQuery_, watcherName, watcherPath,
+        "org.freedesktop.DBus.Properties", "Get", onHostAnswer, this, "ss", watcherName,
+        "IsStatusNotifierHostRegistered");
+}
+
+void StatusNotifierItem::hostAnswered(bool registered)
+{
+    hostQuery_ = sd_bus_slot_unref(hostQuery_);
+    const bool wasPresent = hostPresent();
+    hostRegistered_ = registered;
+    if (wasPresent != hostPresent() && hostChanged_)
+        hostChanged_(hostPresent());
 }
 
 bool StatusNotifierItem::add(const IconImage& icon, std::string_view tip)

@@ -18,8 +18,10 @@ class SessionBus;
 // Owns the exported item at /StatusNotifierItem and, while the icon is
 // shown, the name org.kde.StatusNotifierItem-<pid>-1 under which it is
 // registered with the watcher (dropping the name takes the item away again).
-// Follows the watcher's owner: registers again when another watcher takes
-// over, and says so when none is left, so that the icon can move elsewhere.
+// Follows the watcher's owner and whether a host (a panel that shows items)
+// is registered with it: registers again when another watcher takes over,
+// and says when a watcher with a host comes or goes, so that the icon can
+// move elsewhere.
 //
 // Clicks reach the program as the tray messages of an embedded icon, through
 // `deliver`: Activate as a left-button release, ContextMenu as a right-button
@@ -46,7 +48,11 @@ public:
     bool start();
     // Whether a watcher runs (as last heard from the daemon).
     bool watcherPresent() const { return !watcherOwner_.empty(); }
-    // Called when the watcher comes or goes, and when it refuses the item.
+    // Whether a watcher runs and says a host is registered with it: an
+    // item registered there is shown.
+    bool hostPresent() const { return watcherPresent() && hostRegistered_; }
+    // Called when a watcher with a host comes or goes, and when the watcher
+    // refuses the item.
     void onHostChanged(HostChanged callback) { hostChanged_ = std::move(callback); }
 
     // False while no watcher runs.
@@ -60,6 +66,10 @@ public:
     void click(std::uint32_t trayParameter);
     // The watcher's answer to the registration.
     void registrationAnswered(bool refused);
+    // Asks the watcher whether a host is registered; the answer comes to
+    // hostAnswered.
+    void askForHost();
+    void hostAnswered(bool registered);
 
 private:
     void registerWithWatcher();
@@ -69,12 +79,15 @@ private:
     Deliver deliver_;
     HostChanged hostChanged_;
     std::string watcherOwner_;
+    bool hostRegistered_ = false; // as the watcher last answered
     std::string serviceName_;
     bool shown_ = false;
     std::string title_; // the tip in UTF-8
     std::vector<IconImage> pixmaps_;
     sd_bus_slot* objectSlot_ = nullptr;
     sd_bus_slot* registration_ = nullptr;
+    sd_bus_slot* hostQuery_ = nullptr;
+    std::vector<sd_bus_slot*> hostSignals_;
 };
 
 } // namespace platform

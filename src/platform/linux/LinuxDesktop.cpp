@@ -38,7 +38,7 @@ namespace {
             TrayHosts hosts;
             hosts.embeddingTray = [&embedded] { return embedded.trayHostPresent(); };
             hosts.embeddedInTray = [&embedded] { return embedded.docked(); };
-            hosts.notifierWatcher = [&notifier] { return notifier.watcherPresent(); };
+            hosts.notifierHost = [&notifier] { return notifier.hostPresent(); };
             auto choice = std::make_unique<TrayChoice>(embedded, notifier, std::move(hosts));
             trayChoice_ = choice.get();
             notifier.onHostChanged([this](bool present) { trayChoice_->notifierHostChanged(present); });

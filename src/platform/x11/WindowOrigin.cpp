@@ -3,6 +3,12 @@
 
 namespace platform {
 
+int divideDown(int value, int divisor)
+{
+    const int quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
 void WindowOrigin::place(int x, int y)
 {
     x_ = x;
@@ -24,6 +30,15 @@ bool WindowOrigin::configured(const ConfigureNotice& notice)
     if (notice.x == x_ && notice.y == y_)
         return false;
     place(notice.x, notice.y);
+    return true;
+}
+
+bool WindowOrigin::reported(int x, int y, unsigned long serial)
+{
+    lastRequest_ = serial;
+    if (x == x_ && y == y_)
+        return false;
+    place(x, y);
     return true;
 }
 

@@ -15,6 +15,10 @@ struct ConfigureNotice {
     bool parentIsRoot = true; // a real notice's position is relative to the parent
 };
 
+// Division that rounds toward minus infinity, so that the pixels left of and
+// above the window do not count as its column or row 0.
+int divideDown(int value, int divisor);
+
 class WindowOrigin {
 public:
     int x() const { return x_; }
@@ -33,6 +37,10 @@ public:
     // notice older than the program's last move request (that request
     // decides where the window goes). True when the origin changed.
     bool configured(const ConfigureNotice& notice);
+    // The place the server reported when asked, after request `serial`:
+    // it holds, and notices sent before it was read are stale. True when the
+    // origin changed.
+    bool reported(int x, int y, unsigned long serial);
 
 private:
     int x_ = 0;

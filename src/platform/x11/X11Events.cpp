@@ -39,16 +39,6 @@ bool X11WindowSystem::reachesWindow(int x, int y) const
     return x >= 0 && x < windowWidth_ && y >= 0 && y < windowHeight_;
 }
 
-namespace {
-    // Division that rounds toward minus infinity, so that the pixels left of
-    // and above the window do not count as its column or row 0.
-    int divideDown(int value, int divisor)
-    {
-        const int quotient = value / divisor;
-        return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-    }
-} // namespace
-
 int X11WindowSystem::clientX(int rootX) const
 {
     return divideDown(rootX - origin_.x(), scale_);
@@ -74,6 +64,8 @@ bool X11WindowSystem::translate(const XEvent& xEvent, WindowEvent& event)
     event.window = handle_;
     switch (xEvent.type) {
     case MotionNotify:
+        if (managerMove_)
+            return false; // the manager moves the window; its notices say where
         // Positions from the root: the window may have moved since the server
         // stamped the event, and the skin window works in current client terms.
         event.type = WindowEventType::pointerMoved;
@@ -85,13 +77,18 @@ bool X11WindowSystem::translate(const XEvent& xEvent, WindowEvent& event)
         const bool press = xEvent.type == ButtonPress;
         event.x = clientX(xEvent.xbutton.x_root);
         event.y = clientY(xEvent.xbutton.y_root);
-        if (xEvent.xbutton.button == leftButton)
+        if (xEvent.xbutton.button == leftButton) {
             event.type = press ? WindowEventType::leftButtonPressed : WindowEventType::leftButtonReleased;
-        else if (xEvent.xbutton.button == rightButton)
-            event.type = press ? WindowEventType::rightButtonPressed : WindowEventType::rightButtonReleased;
-        else
+            return press || reachesWindow(event.x, event.y);
+        }
+        if (xEvent.xbutton.button != rightButton)
             return false;
-        return press || reachesWindow(event.x, event.y);
+        if (!press)
+            return rightButtonUp(xEvent.xbutton.x_root, xEvent.xbutton.y_root, event);
+        event.type = WindowEventType::rightButtonPressed;
+        if (!managerMove_)
+            startManagerMove(xEvent.xbutton);
+        return true;
     }
     case ClientMessage:
         if (xEvent.xclient.message_type == atom("WM_PROTOCOLS")
@@ -107,6 +104,14 @@ bool X11WindowSystem::translate(const XEvent& xEvent, WindowEvent& event)
         window_ = 0;
         event.type = WindowEventType::destroyed;
         return true;
+    case MapNotify:
+    case UnmapNotify:
+        unmappedByOthers_ = xEvent.type == UnmapNotify && mapped_;
+        return false;
+    case VisibilityNotify:
+        // Uncovered parts get their Expose, which shows the whole frame again.
+        fullyObscured_ = xEvent.xvisibility.state == VisibilityFullyObscured;
+        return false;
     case Expose:
         // The next timer tick presents the whole frame again.
         if (presenter_ != nullptr)
@@ -133,9 +138,7 @@ bool X11WindowSystem::followConfigure(const XEvent& xEvent, WindowEvent& event)
         return false;
     // Moved from outside (a window manager, another program): the caller
     // learns its new place, in its own pixels, for the next drag and grab.
-    event.type = WindowEventType::moved;
-    event.x = divideDown(origin_.x() - monitor_.x, scale_);
-    event.y = divideDown(origin_.y() - monitor_.y, scale_);
+    event = movedEvent();
     return true;
 }
 
@@ -192,6 +195,11 @@ bool X11WindowSystem::nextEvent(WindowEvent& event)
             const Clock::time_point now = Clock::now();
             const Clock::time_point handOut = timerDeadline_ + timerDelay_;
             if (now >= handOut) {
+                // A move the manager carries out ends with the button's
+                // release, which only the pointer's state shows: that goes
+                // out before the tick.
+                if (managerMove_ && managerMoveEnded())
+                    continue;
                 // The interval counts from when the deadline was seen to pass,
                 // the delay left out: it is part of the tick, not of the period.
                 const auto late = std::chrono::duration_cast<std::chrono::microseconds>(now - timerDeadline_);

@@ -6,8 +6,8 @@
 #include "platform/x11/X11WindowSystem.h"
 
 #include "platform/x11/DisplayScale.h"
-#include "platform/x11/X11Errors.h"
 #include "platform/x11/X11Presenter.h"
+#include "platform/x11/X11Properties.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
@@ -119,35 +119,10 @@ bool X11WindowSystem::wantsArgb() const
 bool X11WindowSystem::xwaylandManagerKeepsShape() const
 {
     // The manager names itself on the window that _NET_SUPPORTING_WM_CHECK names.
-    const ::Window root = DefaultRootWindow(display_);
-    ::Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    ::Window manager = 0;
-    if (XGetWindowProperty(display_, root, atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW, &type,
-            &format, &count, &remaining, &data)
-            == Success
-        && data != nullptr) {
-        if (count == 1 && format == 32)
-            manager = static_cast<::Window>(*reinterpret_cast<unsigned long*>(data));
-        XFree(data);
-    }
+    const ::Window manager = supportingManager();
     if (manager == 0)
         return false; // nobody would show a managed window yet
-    std::string name;
-    data = nullptr;
-    X11ErrorTrap trap(display_);
-    if (XGetWindowProperty(display_, manager, atom("_NET_WM_NAME"), 0, 64, False, AnyPropertyType, &type,
-            &format, &count, &remaining, &data)
-            == Success
-        && data != nullptr) {
-        if (format == 8)
-            name.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-    }
-    trap.failed();
+    const std::string name = readProperty(display_, manager, atom("_NET_WM_NAME"), AnyPropertyType, 64).bytes;
     return name.find("Weston") == std::string::npos;
 }
 

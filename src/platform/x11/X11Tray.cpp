@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -417,8 +418,13 @@ void X11TrayIcon::askForSquare(int width, int height)
 {
     // A panel gives the icon its own thickness on one side and what the size
     // hints ask on the other: ask for the thickness on both, once per size.
+    // A slot smaller than the hints on either side is the tray's own choice
+    // (a 22 × 16 slot, say): the icon fits it (draw centres the largest
+    // square) and never asks for more than it was given.
     const int side = width > height ? width : height;
-    if (width == height || side == askedSide_ || side > largestAskedSide)
+    const int narrow = width < height ? width : height;
+    if (width == height || side == askedSide_ || side > largestAskedSide
+        || narrow < std::max(askedSide_, minimumIconSize))
         return;
     askedSide_ = side;
     XSizeHints* hints = XAllocSizeHints();

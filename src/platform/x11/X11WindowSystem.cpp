@@ -132,8 +132,8 @@ WindowHandle X11WindowSystem::createWindow(const WindowDescription& description)
     const ::Window root = RootWindow(display_, screen);
     XSetWindowAttributes attributes {};
     unsigned long mask = CWEventMask;
-    attributes.event_mask
-        = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask
+        | StructureNotifyMask | VisibilityChangeMask;
     Visual* visual = CopyFromParent;
     int depth = CopyFromParent;
     XVisualInfo argbVisual {};
@@ -157,6 +157,7 @@ WindowHandle X11WindowSystem::createWindow(const WindowDescription& description)
         attributes.override_redirect = True;
         mask |= CWOverrideRedirect;
     }
+    overrideRedirect_ = (mask & CWOverrideRedirect) != 0;
     const ::Window window = XCreateWindow(display_, root, origin_.x(), origin_.y(),
         static_cast<unsigned>(windowWidth_ * scale_), static_cast<unsigned>(windowHeight_ * scale_), 0, depth,
         InputOutput, visual, mask, &attributes);
@@ -164,6 +165,8 @@ WindowHandle X11WindowSystem::createWindow(const WindowDescription& description)
         return 0;
     argbWindow_ = argb;
     parentIsRoot_ = true;
+    unmappedByOthers_ = false;
+    fullyObscured_ = false;
     const ::Window previous = window_;
     window_ = window; // the helpers below work on window_
     setWindowProperties(description_);
@@ -264,6 +267,7 @@ void X11WindowSystem::destroyWindow()
     XFlush(display_);
     window_ = 0;
     handle_ = noWindow;
+    managerMove_ = false;
     mapped_ = false;
     mapOnPresent_ = false;
 }
@@ -274,6 +278,7 @@ void X11WindowSystem::show()
         return;
     mapped_ = true;
     mapOnPresent_ = false;
+    unmappedByOthers_ = false;
     XMapRaised(display_, window_);
     // A window manager may place a window on mapping: keep ours where it is.
     requestMove(origin_.x(), origin_.y());
@@ -286,6 +291,7 @@ void X11WindowSystem::hide()
         return;
     mapped_ = false;
     mapOnPresent_ = false;
+    managerMove_ = false;
     XWithdrawWindow(display_, window_, DefaultScreen(display_));
     XFlush(display_);
 }
@@ -321,6 +327,11 @@ void X11WindowSystem::present(const std::uint8_t* pixels, int width, int height,
         sendAndRead();
     if (mapOnPresent_)
         show(); // a remade window appears with its first frame
+}
+
+bool X11WindowSystem::windowVisible() const
+{
+    return window_ != 0 && (mapped_ || mapOnPresent_) && !unmappedByOthers_ && !fullyObscured_;
 }
 
 bool X11WindowSystem::usesSharedMemory() const

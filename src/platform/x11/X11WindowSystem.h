@@ -72,6 +72,7 @@ public:
     void setShape(const Region& region) override;
     void present(const std::uint8_t* pixels, int width, int height, const Region& changed) override;
     void setIcon(const IconImage& icon) override;
+    bool windowVisible() const override;
     CursorHandle createCursor(const CursorImage& image) override;
     void setCursor(CursorHandle cursor) override;
     void startTimer(unsigned intervalMilliseconds) override;
@@ -116,6 +117,27 @@ private:
     // A configure or reparent notice; true (and a moved event) when the
     // window was moved by someone else.
     bool followConfigure(const XEvent& xEvent, WindowEvent& event);
+    // The window's place as a moved event, in the caller's pixels.
+    WindowEvent movedEvent() const;
+    // The running EWMH window manager's check window; 0 when none runs.
+    ::Window supportingManager() const;
+    // A manager runs that moves the window on a client's request
+    // (_NET_WM_MOVERESIZE).
+    bool managerMovesWindows() const;
+    // A right-button press on the window: hands the drag that starts to the
+    // window manager when it moves windows itself (see managerMove_).
+    void startManagerMove(const XButtonEvent& press);
+    // While the manager moves the window: true (with the drag's end posted)
+    // once the right button is up.
+    bool managerMoveEnded();
+    // The right button went up at a root position: reads the window's place
+    // from the server and fills `event` with the first event to hand out (a
+    // moved event when the place differs from the one believed, the release
+    // then following in posted_). False when nothing reaches the caller.
+    bool rightButtonUp(int rootX, int rootY, WindowEvent& event);
+    // Takes the window's place from the server; true (and a moved event)
+    // when it is not where the origin had it.
+    bool settleOrigin(WindowEvent& moved);
     void applyShape();
     void applyCursor();
     // Makes the server's pointer for cursorImages_[index] if it is not made yet.
@@ -144,6 +166,10 @@ private:
     ::Colormap colormap_ = 0; // of the ARGB window
     bool mapped_ = false; // shown by the caller
     bool mapOnPresent_ = false; // a remade window waits for its first frame
+    // Unmapped while the caller has it shown: a window manager minimised it
+    // (or is framing it) until it is mapped again.
+    bool unmappedByOthers_ = false;
+    bool fullyObscured_ = false; // other windows cover all of it
     MonitorArea monitor_;
     int scale_ = 1;
     bool xwayland_ = false;
@@ -151,6 +177,12 @@ private:
     ::Atom compositorSelection_ = 0;
     WindowOrigin origin_; // the window's place on the root, in root pixels
     bool parentIsRoot_ = true; // false while a window manager frames the window
+    bool overrideRedirect_ = false; // no manager moves or frames the window
+    // A right-button drag is carried out by the window manager: pointer
+    // moves are not handed out (the manager holds the pointer, and the
+    // caller's own moves would fight it) and the release is read from the
+    // pointer's state.
+    bool managerMove_ = false;
     int windowWidth_ = 0; // in the caller's pixels
     int windowHeight_ = 0;
     Region shape_;

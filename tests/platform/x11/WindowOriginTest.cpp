@@ -61,4 +61,25 @@ TEST(WindowOrigin, AMoveFromOutsideIsKeptUntilTheProgramMovesAgain)
     EXPECT_EQ(origin.y(), 0);
 }
 
+TEST(WindowOrigin, APlaceReadFromTheServerHoldsOverRequestsAndOlderNotices)
+{
+    // A drag under a manager that refused every move: the origin went with
+    // the requests, the server still has the window where it was.
+    WindowOrigin origin;
+    origin.place(337, 200);
+    origin.requestMove(347, 206, 30);
+    origin.requestMove(367, 220, 31);
+    EXPECT_TRUE(origin.reported(337, 200, 35));
+    EXPECT_EQ(origin.x(), 337);
+    EXPECT_EQ(origin.y(), 200);
+    // A manager's notice sent before the place was read says nothing new.
+    EXPECT_FALSE(origin.configured({ 367, 220, 34, true, false }));
+    EXPECT_EQ(origin.x(), 337);
+    // One sent after it does.
+    EXPECT_TRUE(origin.configured({ 400, 240, 36, true, false }));
+    EXPECT_EQ(origin.x(), 400);
+    // Read where the origin has it already: no change.
+    EXPECT_FALSE(origin.reported(400, 240, 40));
+}
+
 } // namespace

@@ -14,15 +14,23 @@
 #               icon docks in that visual and shows the panel through its alpha
 #   manager     under openbox (a reparenting window manager): no frame, the
 #               place kept, and after a move by the manager's own request
-#               (xdotool windowmove) clicks and a drag still find the window
+#               (xdotool windowmove) clicks and a drag (which openbox carries
+#               out, asked through _NET_WM_MOVERESIZE) still find the window
+#   narrowtray  an XEmbed tray that gives its icons a 22 × 16 slot: the whole
+#               icon shows, centred, and the icon window keeps the slot's size
+#   refusing    under a window manager that refuses a client's own moves
+#               without a word: after a drag the window stays, the drag ends
+#               and the button answers where it is drawn, nowhere else
 #   weston      a headless Weston with Xwayland: nothing but the desktop outside
 # Run through with-xvfb.sh (not weston, which brings its own X server).
-# Usage: desktop_test.sh SCENE PROBE HELPER CURSOR_INFO
+# Usage: desktop_test.sh SCENE PROBE HELPER CURSOR_INFO REFUSING_MANAGER NARROW_TRAY
 set -uo pipefail
 scene=$1
 probe=$2
 helper=$3
 cursor_info=$4
+refusing_manager=$5
+narrow_tray=$6
 
 work=$(mktemp -d)
 pids=()
@@ -202,10 +210,44 @@ manager)
     sleep 0.05
   done
   xdotool mouseup 3
-  wait_for said "drag-finished 150 110" || fail "drag: $(grep drag-finished "$work/out" | tail -n 1)"
-  wait_for at_place 150 110 || fail "window at $(position) after the drag"
+  wait_for grep -q '^drag-finished' "$work/out" || fail "the drag did not finish"
+  # Openbox places the window itself (after windowmove it lands a pixel
+  # short of the pointer's 30 × 20): the drag ends where the server says
+  # the window is, about where the pointer took it.
+  read -r _ dragged_x dragged_y <<<"$(grep '^drag-finished' "$work/out" | tail -n 1)"
+  [ "$(position)" = "$dragged_x $dragged_y" ] || fail "drag finished at $dragged_x $dragged_y, window at $(position)"
+  [ $((dragged_x - 150)) -ge -2 ] && [ $((dragged_x - 150)) -le 2 ] && [ $((dragged_y - 110)) -ge -2 ] \
+    && [ $((dragged_y - 110)) -le 2 ] || fail "the drag took the window to $dragged_x $dragged_y, not near 150 110"
   sleep 0.3
-  click_counts $((150 + 160)) $((110 + 160)) 3 "a click after the drag"
+  click_counts $((dragged_x + 160)) $((dragged_y + 160)) 3 "a click after the drag"
+  click_counts $((dragged_x + 189)) $((dragged_y + 179)) 4 "a click on the button's far corner"
+  click_counts $((dragged_x + 190)) $((dragged_y + 179)) 4 "a click right of the button"
+  ;;
+
+refusing)
+  xsetroot -solid '#3060a0'
+  "$refusing_manager" &
+  pids+=("$!")
+  "$helper" wait-owner WM_S%d 10000 || fail "the refusing manager did not start"
+  start_probe
+  [ "$(position)" = "337 200" ] || fail "window at $(position)"
+  click_counts $((337 + 160)) $((200 + 160)) 1 "a click on the button"
+
+  step "a drag the manager refuses: the window stays and the drag ends there"
+  xdotool mousemove $((337 + 100)) $((200 + 100)) mousedown 3
+  for _ in 1 2 3 4 5; do
+    xdotool mousemove_relative -- 6 4
+    sleep 0.05
+  done
+  xdotool mouseup 3
+  wait_for said "drag-finished 337 200" || fail "drag: $(grep drag-finished "$work/out" | tail -n 1)"
+  [ "$(position)" = "337 200" ] || fail "window at $(position) after a refused drag"
+
+  step "the button answers where it is drawn, not where the drag would have put it"
+  click_counts $((337 + 160)) $((200 + 160)) 2 "a click on the button after the drag"
+  # On the button had the window moved by the drag's 30 × 20, beside it where it is.
+  click_counts $((337 + 185 + 30)) $((200 + 175 + 20)) 2 "a click where the button would have gone"
+  click_counts $((337 + 185)) $((200 + 175)) 3 "a click on the button's far corner"
   ;;
 
 monitors)
@@ -354,6 +396,33 @@ RC
   awk -v g="$((16#${half:1:2})),$((16#${half:3:2})),$((16#${half:5:2}))" 'BEGIN { split(g, v, ",");
       split("32,128,64", p, ","); for (i = 1; i <= 3; i++) if (v[i] <= p[i] || v[i] >= 255) exit 1 }' \
     || fail "half-transparent quarter is $half, not between the panel #208040 and white"
+  ;;
+
+narrowtray)
+  xsetroot -solid '#3060a0'
+  "$narrow_tray" 22 16 &
+  pids+=("$!")
+  "$helper" wait-owner _NET_SYSTEM_TRAY_S%d 10000 || fail "the narrow tray did not start"
+  start_probe PROBE_TRAY_ICON=1
+  step "docked in a 22 x 16 slot, the icon keeps the slot's size"
+  wait_for xdotool search --name '^narrow slot$' || fail "no slot: the icon did not dock"
+  slot=$(xdotool search --name '^narrow slot$' | head -n 1)
+  icon=$(xdotool search --name '^probe icon$' | head -n 1)
+  window=$icon
+  sleep 0.5
+  [ "$(info Width)x$(info Height)" = 22x16 ] || fail "icon window $(info Width)x$(info Height) in a 22x16 slot"
+  window=$slot
+  read -r x y <<<"$(position)"
+  shot
+  step "the whole icon shows as a 16 x 16 square in the middle of the slot"
+  # The 2 x 2 icon: opaque red top left, opaque blue bottom left, nothing
+  # bottom right (the slot's green shows); the three columns each side are
+  # the slot's.
+  only_colour "$x" "$y" 3 16 '#208040' "left of the icon"
+  only_colour $((x + 19)) "$y" 3 16 '#208040' "right of the icon"
+  only_colour $((x + 3)) "$y" 8 8 '#FF0000' "the icon's top-left quarter"
+  only_colour $((x + 3)) $((y + 8)) 8 8 '#0000FF' "the icon's bottom-left quarter"
+  only_colour $((x + 11)) $((y + 8)) 8 8 '#208040' "the icon's transparent quarter"
   ;;
 
 weston)
