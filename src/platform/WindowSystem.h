@@ -85,6 +85,12 @@ public:
     // copies everything when the window lost its contents or the size changed.
     virtual void present(const std::uint8_t* pixels, int width, int height, const Region& changed) = 0;
     virtual void setIcon(const IconImage& icon) = 0;
+    // Whether any of the window can be seen: false while it is hidden,
+    // minimised or covered by other windows everywhere. Nobody sees what is
+    // presented then, so callers may leave presenting (and the work that
+    // only feeds it) until it is true again; the system then shows the whole
+    // of the next frame presented, whatever `changed` says.
+    virtual bool windowVisible() const { return true; }
 
     // Pointers may be made and chosen before the window exists; the choice is
     // applied when it appears.

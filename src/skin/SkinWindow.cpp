@@ -83,6 +83,13 @@ int SkinWindow::redraw(bool force)
     const int changed = widgets.renderAll(*this, force);
     if (changed == 0 && !force)
         return 0; // leftButtonReleased stays set
+    if (windowHandle != platform::noWindow && !system_.windowVisible()) {
+        // Nobody sees the window: the widgets and handlers have done their
+        // frame, but converting and presenting wait. What changed meanwhile
+        // stays listed and goes out with the first frame it can be seen.
+        leftButtonReleased = 0;
+        return 1;
+    }
     convertSkinToBackBuffer();
     if (windowHandle != platform::noWindow)
         backBuffer.blitTo(system_, changes_.rectangles());

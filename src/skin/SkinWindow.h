@@ -66,7 +66,9 @@ public:
     void raiseEvent(std::int32_t code) const { slots.raiseEvent(code); }
     int addWidget(Widget& widget);
     // Renders the widgets and, when one changed or force is set, converts the
-    // skin into the back buffer and presents it; 1 when the screen was updated.
+    // skin into the back buffer and presents it; 1 when the screen was updated
+    // (or would have been: while the window cannot be seen, converting and
+    // presenting wait for the first redraw after it can).
     int redraw(bool force);
     // Centres the window, grabs and blends the desktop, creates and shows the
     // system window and runs the event loop until the window closes.

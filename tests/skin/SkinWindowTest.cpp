@@ -368,6 +368,20 @@ namespace {
         }
     }
 
+    // A picture widget at (8, 10), 20 × 12, whose rows 3..5 change on frame
+    // `changeOnFrame`.
+    struct LivePictureWidget {
+        explicit LivePictureWidget(int changeOnFrame)
+            : live { solidPicture(20, 12, 1, 2, 3, 255), 0, changeOnFrame, 3, 3, 20 }
+            , widget(8, 10, 20, 12, { live.pixels.data(), live.pixels.data(), live.pixels.data() },
+                  skin::widgetPicture)
+        {
+            widget.setEventSlot(0, rewriteRows, &live, skin::widgetFrame);
+        }
+        LivePicture live;
+        skin::Widget widget;
+    };
+
     // What the window should show: the skin's colours with byte 3 cleared.
     std::vector<std::uint8_t> shown(const std::vector<std::uint8_t>& skin)
     {
@@ -399,11 +413,8 @@ namespace {
         auto& [width, height, skin, system, window] = small;
 
         // A live picture at (8, 10), 20 × 12; rows 3..5 change on the third frame.
-        LivePicture live { solidPicture(20, 12, 1, 2, 3, 255), 0, 3, 3, 3, 20 };
-        skin::Widget picture(8, 10, 20, 12, { live.pixels.data(), live.pixels.data(), live.pixels.data() },
-            skin::widgetPicture);
-        picture.setEventSlot(0, rewriteRows, &live, skin::widgetFrame);
-        window.addWidget(picture);
+        LivePictureWidget picture(3);
+        window.addWidget(picture.widget);
         // A button that the pointer hovers on the fourth frame.
         auto normal = solidPicture(6, 6, 200, 0, 0, 255);
         auto hover = solidPicture(6, 6, 0, 200, 0, 255);
@@ -422,6 +433,44 @@ namespace {
         EXPECT_TRUE(system.changedHistory[1].empty()) << "nothing was redrawn differently";
         EXPECT_EQ(system.changedHistory[2], (platform::Region { { 8, 13, 28, 16 } }));
         EXPECT_EQ(system.changedHistory[3], (platform::Region { { 40, 30, 46, 36 } }));
+        EXPECT_EQ(system.lastPresent, shown(skin));
+    }
+
+    // Frame by frame whether the fake window can be seen, set by a timer
+    // handler before the frame's redraw.
+    struct VisibilityPlan {
+        FakeWindowSystem* system = nullptr;
+        std::vector<bool> visibleOnTick;
+        int tick = 0;
+    };
+
+    void followPlan(void* argument, std::uint32_t)
+    {
+        auto* plan = static_cast<VisibilityPlan*>(argument);
+        plan->system->visible = plan->visibleOnTick[static_cast<std::size_t>(plan->tick++)];
+    }
+
+    TEST(SkinWindowChangesTest, AWindowNobodySeesRunsEveryFrameButPresentsOnlyOnceItCanBeSeen)
+    {
+        SmallWindow small(64, 48, 255);
+        auto& [width, height, skin, system, window] = small;
+        // Rows 3..5 of a live picture change on the third frame (tick 2),
+        // while the window is covered; tick 3 still cannot be seen.
+        LivePictureWidget picture(3);
+        window.addWidget(picture.widget);
+        VisibilityPlan plan { &system, { true, false, false, true, true } };
+        window.setEventSlot(0, followPlan, &plan, skin::windowTimer);
+        system.script.assign(plan.visibleOnTick.size(), { WindowEventType::timer, 0, 0, 0, 0 });
+        window.run();
+
+        EXPECT_EQ(picture.live.frame, 6) << "the widget's frame handler runs on every frame, seen or not";
+        // run's first frame and ticks 1, 4 and 5 are presented; tick 4 brings
+        // what changed while nobody saw the window.
+        ASSERT_EQ(system.changedHistory.size(), 4u);
+        EXPECT_EQ(system.changedHistory[0], (platform::Region { { 0, 0, width, height } }));
+        EXPECT_TRUE(system.changedHistory[1].empty());
+        EXPECT_EQ(system.changedHistory[2], (platform::Region { { 8, 13, 28, 16 } }));
+        EXPECT_TRUE(system.changedHistory[3].empty());
         EXPECT_EQ(system.lastPresent, shown(skin));
     }
 

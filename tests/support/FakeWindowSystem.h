@@ -76,6 +76,7 @@ public:
         log.push_back("present");
     }
     void setIcon(const platform::IconImage&) override { log.push_back("icon"); }
+    bool windowVisible() const override { return visible; }
     platform::CursorHandle createCursor(const platform::CursorImage&) override { return 1; }
     void setCursor(platform::CursorHandle) override { }
     void startTimer(unsigned interval) override
@@ -100,6 +101,7 @@ public:
     int screenHeightValue = 768;
     std::uint8_t screenColour[4] = { 0x30, 0x60, 0xa0, 0 };
     int failingCaptures = 0;
+    bool visible = true; // what windowVisible answers
     std::deque<platform::WindowEvent> script;
 
     // Records.
