@@ -20,11 +20,12 @@ declare -A corpus=(
   [archive_fuzzer]=tests/resources/fuzz-corpus
   [disk_manifest_fuzzer]=tests/resources/manifest-corpus
   [music_load_fuzzer]=tests/music/fuzz-corpus
+  [picture_fuzzer]=tests/resources/picture-corpus
   [text_drawing_fuzzer]=tests/visuals/fuzz-corpus
   [thx_song_fuzzer]=tests/thx/corpus
 )
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(archive_fuzzer disk_manifest_fuzzer music_load_fuzzer text_drawing_fuzzer thx_song_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(archive_fuzzer disk_manifest_fuzzer music_load_fuzzer picture_fuzzer text_drawing_fuzzer thx_song_fuzzer)
 for target in "${targets[@]}"; do
   [ -n "${corpus[$target]:-}" ] || { echo "unknown fuzz target: $target" >&2; exit 2; }
 done

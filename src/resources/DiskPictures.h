@@ -56,8 +56,8 @@ inline constexpr std::array<DiskPicture, 27> diskPictures { {
 // The picture of that exact name, or null.
 const DiskPicture* diskPictureNamed(std::string_view name);
 
-// Why `file` would not show as `picture` (the readers take the pixels that
-// follow an 18-byte header as they are, bottom row first), or empty when it would.
+// Why `file` would not show as `picture` (tgaProblem at the picture's size and
+// depth), or empty when it would.
 std::string tgaPictureProblem(std::span<const std::uint8_t> file, const DiskPicture& picture);
 
 } // namespace resources

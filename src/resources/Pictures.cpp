@@ -6,85 +6,52 @@
 #include "resources/TgaFormat.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace resources {
-namespace {
 
-    enum class TgaDepth { bgr24 = 3, bgra32 = 4 };
-
-    // Finds the picture's entry and checks it holds the header and every pixel the
-    // caller asks for; a shorter entry is treated as missing so that the reader
-    // never reads on into the next entry.
-    std::FILE* openCheckedPictureEntry(DataArchive& archive, std::string_view name, std::size_t pixelBytes)
-    {
-        std::uint32_t size = 0;
-        std::FILE* stream = archive.findEntry(name, size);
-        if (stream == nullptr || size == 0 || size < tgaHeaderSize + pixelBytes)
-            return nullptr;
-        return stream;
-    }
-
-    Pixmap loadTga(DataArchive& archive, std::string_view name, int width, int height, TgaDepth depth)
-    {
-        Pixmap pixmap = allocatePixmap(width, height);
-        if (pixmap == nullptr)
-            platform::showMessageBox(name, "error getting memory for:");
-        const std::size_t pixelCount = pixmap != nullptr ? static_cast<std::size_t>(width) * height : 0;
-        const std::size_t fileBytesPerPixel = static_cast<std::size_t>(depth);
-        std::FILE* stream = openCheckedPictureEntry(archive, name, pixelCount * fileBytesPerPixel);
-        if (stream == nullptr)
-            platform::showMessageBox("inge hittad", name);
-        if (pixmap == nullptr || stream == nullptr) {
-            freePixmap(pixmap);
-            return nullptr;
-        }
-
-        std::vector<std::uint8_t> fileBytes(tgaHeaderSize + pixelCount * fileBytesPerPixel);
-        if (std::fread(fileBytes.data(), 1, fileBytes.size(), stream) != fileBytes.size()) {
-            platform::showMessageBox("inge hittad", name);
-            freePixmap(pixmap);
-            return nullptr;
-        }
-        const std::uint8_t* in = fileBytes.data() + tgaHeaderSize;
-        std::uint8_t* out = pixmap;
-        for (std::size_t p = 0; p < pixelCount; ++p, out += platform::bytesPerPixel) {
-            if (depth == TgaDepth::bgr24) {
-                // Blue, green, red in the file; red-first in the pixmap.
-                out[2] = in[0];
-                out[1] = in[1];
-                out[0] = in[2];
-                out[3] = platform::opaqueAlpha;
-                in += 3;
-            } else {
-                // Blue, green, red, alpha kept as they are: blue-first.
-                std::memcpy(out, in, 4);
-                in += 4;
-            }
-        }
-        // The file stores the bottom row first.
-        flipRows(pixmap, width, height);
-        return pixmap;
-    }
-
-} // namespace
-
-std::FILE* openPictureEntry(DataArchive& archive, std::string_view name)
+std::optional<std::vector<std::uint8_t>> readPictureEntry(DataArchive& archive, std::string_view name)
 {
-    return openCheckedPictureEntry(archive, name, 0);
+    std::optional<std::vector<std::uint8_t>> bytes = archive.readEntry(name);
+    if (bytes && bytes->empty())
+        return std::nullopt;
+    return bytes;
+}
+
+Picture loadPicture(DataArchive& archive, std::string_view name, int width, int height, PixelOrder order)
+{
+    Picture picture { width, height, order, allocatePixmap(width, height) };
+    if (picture.pixels == nullptr)
+        platform::showMessageBox(name, "error getting memory for:");
+    const std::optional<std::vector<std::uint8_t>> file = readPictureEntry(archive, name);
+    std::string problem = file ? std::string() : "missing";
+    if (file && picture.pixels != nullptr) {
+        problem = decodeTga(*file, picture);
+        // A file that is not the picture the caller wants is refused as if it
+        // were missing; the reason goes to stderr, where the box cannot say it.
+        if (!problem.empty())
+            std::fprintf(
+                stderr, "picture %.*s: %s\n", static_cast<int>(name.size()), name.data(), problem.c_str());
+    }
+    if (!problem.empty())
+        platform::showMessageBox("inge hittad", name);
+    if (picture.pixels == nullptr || !problem.empty()) {
+        freePixmap(picture.pixels);
+        picture.pixels = nullptr;
+    }
+    return picture;
 }
 
 Pixmap loadTga24(DataArchive& archive, std::string_view name, int width, int height)
 {
-    return loadTga(archive, name, width, height, TgaDepth::bgr24);
+    return loadPicture(archive, name, width, height, PixelOrder::redFirst).pixels;
 }
 
 Pixmap loadTga32(DataArchive& archive, std::string_view name, int width, int height)
 {
-    return loadTga(archive, name, width, height, TgaDepth::bgra32);
+    return loadPicture(archive, name, width, height, PixelOrder::blueFirst).pixels;
 }
 
 void flipRows(std::uint8_t* pixels, int width, int height)
@@ -94,7 +61,6 @@ void flipRows(std::uint8_t* pixels, int width, int height)
         std::swap_ranges(pixels + r * rowBytes, pixels + (r + 1) * rowBytes,
             pixels + static_cast<std::size_t>(height - 1 - r) * rowBytes);
 }
-
 void mirrorRows(std::uint8_t* pixels, int width, int rows)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * platform::bytesPerPixel;

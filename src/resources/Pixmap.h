@@ -12,6 +12,22 @@ namespace resources {
 // targets) and blue-first (B, G, R, A: the skin, the back buffer, figure frames).
 using Pixmap = std::uint8_t*;
 
+// The two byte orders of a pixmap's pixels.
+enum class PixelOrder {
+    redFirst, // red, green, blue, alpha
+    blueFirst, // blue, green, red, alpha
+};
+
+// A pixmap together with what its bytes alone do not say. The picture does
+// not own its pixels: whoever allocated them releases them (or keeps them for
+// the whole run, as the program does).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    PixelOrder order = PixelOrder::redFirst;
+    Pixmap pixels = nullptr; // width × height × 4 bytes, rows from the top down
+};
+
 // Allocates an uninitialised pixmap; null when memory is short.
 Pixmap allocatePixmap(int width, int height);
 // Releases a pixmap made by allocatePixmap or a reader (null is allowed). The

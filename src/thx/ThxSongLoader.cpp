@@ -1,12 +1,14 @@
 // Decoding a THX image (revisions 0 and 1) into a ThxSong.
 #include "thx/ThxSongLoader.h"
 
-#include "thx/ByteReader.h"
+#include "resources/ByteReader.h"
 #include "thx/ThxFormat.h"
 
 namespace thx {
 
 namespace {
+
+    using resources::ByteReader;
 
     ThxLoadResult refuse(ThxLoadProblem problem, std::size_t offset, const char* record)
     {

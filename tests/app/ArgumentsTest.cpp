@@ -10,14 +10,14 @@ using programrun::ProgramRun;
 
 namespace {
 
-using programrun::skinBytes;
+using programrun::skinTga;
 // A good disk reaches the window, which cannot be made without a display.
 constexpr const char* reachedWindow = "cannot open display: DISPLAY is not set\n";
 constexpr const char* notADisk = "Farlo dansar visst i tanga!\n";
 
 Bytes goodDisk()
 {
-    return resources::packArchive(resources::buildArchive({ { "main.tga", Bytes(skinBytes, 0x40) } }));
+    return resources::packArchive(resources::buildArchive({ { "main.tga", skinTga(0x40) } }));
 }
 
 Bytes badDisk()

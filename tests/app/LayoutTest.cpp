@@ -11,6 +11,7 @@
 #include "resources/ArchiveWriter.h"
 #include "resources/Pictures.h"
 #include "skin/Widget.h"
+#include "support/ArchiveFixtures.h"
 #include "visuals/HiddenScreen.h"
 #include "visuals/InfoPanel.h"
 #include "visuals/LevelMeters.h"
@@ -22,16 +23,10 @@ namespace {
 
     using Bytes = std::vector<std::uint8_t>;
 
-    Bytes solidTga(int width, int height, int bytesPerPixel)
+    // Every picture of one colour, at the depth its reader takes.
+    Bytes solidTga(int width, int height, int bits)
     {
-        Bytes file(18, 0);
-        file[2] = 2;
-        for (int i = 0; i < width * height; ++i) {
-            file.insert(file.end(), { 30, 60, 90 });
-            if (bytesPerPixel == 4)
-                file.push_back(255);
-        }
-        return file;
+        return fixtures::solidTga(width, height, bits, 90, 60, 30);
     }
 
     struct Place {
@@ -52,14 +47,14 @@ namespace {
         };
         const ButtonPlace* places = buttonPlaces();
         for (int index = 0; index < buttonCount; ++index) {
-            add(places[index].normalPicture, solidTga(places[index].width, places[index].height, 3));
-            add(places[index].pressedPicture, solidTga(places[index].width, places[index].height, 3));
+            add(places[index].normalPicture, solidTga(places[index].width, places[index].height, 24));
+            add(places[index].pressedPicture, solidTga(places[index].width, places[index].height, 24));
         }
         for (int i = 1; i <= 5; ++i)
-            add("eq_" + std::to_string(i) + ".tga", solidTga(52, 32, 3));
+            add("eq_" + std::to_string(i) + ".tga", solidTga(52, 32, 24));
         for (int i = 1; i <= 8; ++i)
-            add("bot" + std::to_string(i) + ".tga", solidTga(39, 53, 4));
-        add("back.tga", solidTga(156, 45, 3));
+            add("bot" + std::to_string(i) + ".tga", solidTga(39, 53, 32));
+        add("back.tga", solidTga(156, 45, 24));
         return resources::buildArchive(entries);
     }
 

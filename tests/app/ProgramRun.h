@@ -2,6 +2,8 @@
 // sound discarded, so that only what it prints and how it ends are seen.
 #pragma once
 
+#include "support/ArchiveFixtures.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,12 @@ namespace fs = std::filesystem;
 // The size of a main.tga entry the program accepts: the 18-byte TGA header and
 // 350 x 368 pixels of four bytes.
 inline constexpr int skinBytes = 18 + 350 * 368 * 4;
+
+// A main.tga the program accepts, every byte of its pixels `shade`.
+inline std::vector<std::uint8_t> skinTga(std::uint8_t shade)
+{
+    return fixtures::tgaFile(350, 368, 32, std::vector<std::uint8_t>(skinBytes - 18, shade));
+}
 
 struct ProgramRun {
     int status;

@@ -12,7 +12,7 @@ using programrun::ProgramRun;
 
 namespace {
 
-using programrun::skinBytes;
+using programrun::skinTga;
 
 // Runs the program in a fresh folder holding `disk` as data.bin (none when nullopt).
 ProgramRun runWithDisk(const std::string& name, const std::optional<Bytes>& disk)
@@ -41,8 +41,8 @@ struct StartUpCase {
 
 TEST(StartUp, EndsAsEachDiskDemands)
 {
-    const Bytes skin(skinBytes, 0x40);
-    const Bytes shortSkin(skinBytes - 1, 0x40);
+    const Bytes skin = skinTga(0x40);
+    const Bytes shortSkin(skin.begin(), skin.end() - 1);
     Bytes wrongMagicArchive = resources::buildArchive({ { "main.tga", skin } });
     wrongMagicArchive[37] = '?';
     Bytes damagedStream = packed({ { "main.tga", skin } });
@@ -57,7 +57,17 @@ TEST(StartUp, EndsAsEachDiskDemands)
         { "capital-name", packed({ { "MAIN.TGA", skin } }), 1, "", noDisplay, true },
         { "skin-missing", packed({ { "back.tga", skin } }), 1, "", skinMissing },
         { "skin-empty", packed({ { "main.tga", {} } }), 1, "", skinMissing },
-        { "skin-short", packed({ { "main.tga", shortSkin }, { "next", skin } }), 1, "", skinMissing },
+        { "skin-short", packed({ { "main.tga", shortSkin }, { "next", skin } }), 1, "",
+            "picture main.tga: shorter than its pixels (515217 bytes, wanted 515218)\n"
+            "main.tga: inge hittad\narg,fifllflfflfan!!: vafan\n" },
+        // A skin of another size or depth goes the way of a missing one.
+        { "skin-other-size", packed({ { "main.tga", fixtures::tgaFile(2, 2, 32, Bytes(16, 0x40)) } }), 1, "",
+            "picture main.tga: 2 x 2 at 32 bits per pixel; wanted 350 x 368 at 32 bits per pixel\n"
+            "main.tga: inge hittad\narg,fifllflfflfan!!: vafan\n" },
+        { "skin-24-bit", packed({ { "main.tga", fixtures::tgaFile(350, 368, 24, Bytes(350 * 368 * 3, 1)) } }),
+            1, "",
+            "picture main.tga: 350 x 368 at 24 bits per pixel; wanted 350 x 368 at 32 bits per pixel\n"
+            "main.tga: inge hittad\narg,fifllflfflfan!!: vafan\n" },
         { "no-entries", packed({}), 1, "", skinMissing },
         { "wrong-magic", resources::packArchive(wrongMagicArchive), 255, wrongMagic, "" },
         { "plain-archive", resources::buildArchive({ { "main.tga", skin } }), 255, wrongMagic, "" },
@@ -92,7 +102,7 @@ namespace {
 // and start-up goes on to the window.
 TEST(StartUp, MissingMeterPicturesAreReportedAndStartUpGoesOn)
 {
-    const ProgramRun run = runWithDisk("no-meters", packed({ { "main.tga", Bytes(skinBytes, 0xFF) } }));
+    const ProgramRun run = runWithDisk("no-meters", packed({ { "main.tga", skinTga(0xFF) } }));
     EXPECT_EQ(run.status, 1);
     std::size_t boxes = 0;
     for (std::size_t at = run.err.find("ehh: VAD I HELLVETE\n"); at != std::string::npos;

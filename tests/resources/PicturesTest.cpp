@@ -46,7 +46,8 @@ protected:
 TEST_F(PictureArchive, Tga24BecomesRedFirstOpaqueAndTopDown)
 {
     // 2 × 2, file rows bottom first: bottom row (10,20,30) (1,2,3), top row (4,5,6) (7,8,9).
-    use({ { "pic.tga", tgaFile({ 10, 20, 30, 1, 2, 3, 4, 5, 6, 7, 8, 9 }) }, { "next", { 0xEE } } });
+    use({ { "pic.tga", tgaFile(2, 2, 24, { 10, 20, 30, 1, 2, 3, 4, 5, 6, 7, 8, 9 }) },
+        { "next", { 0xEE } } });
     const OwnedPixmap pixmap = load(resources::loadTga24, "PIC.TGA", 2, 2);
     ASSERT_NE(pixmap, nullptr);
     EXPECT_EQ(messages, "");
@@ -56,36 +57,60 @@ TEST_F(PictureArchive, Tga24BecomesRedFirstOpaqueAndTopDown)
 
 TEST_F(PictureArchive, Tga32KeepsItsBytesAndAlpha)
 {
-    use({ { "pic.tga", tgaFile({ 10, 20, 30, 40, 1, 2, 3, 0, 4, 5, 6, 128, 7, 8, 9, 255 }) } });
+    use({ { "pic.tga", tgaFile(1, 4, 32, { 10, 20, 30, 40, 1, 2, 3, 0, 4, 5, 6, 128, 7, 8, 9, 255 }) } });
     const OwnedPixmap pixmap = load(resources::loadTga32, "pic.tga", 1, 4);
     ASSERT_NE(pixmap, nullptr);
     EXPECT_EQ(pixelsOf(pixmap.get(), 4), (Bytes { 7, 8, 9, 255, 4, 5, 6, 128, 1, 2, 3, 0, 10, 20, 30, 40 }));
 }
 
-struct MissingCase {
+struct RefusedCase {
     const char* what;
     Bytes entryData;
+    const char* messages; // stderr: the reason line (if any) and the message box
 };
 
-TEST_F(PictureArchive, MissingEmptyOrShortEntriesAreNotFound)
+TEST_F(PictureArchive, MissingEmptyShortOrMismatchedEntriesAreNotFound)
 {
     // A 2 × 2 picture needs 18 + 12 bytes at 24 bits and 18 + 16 at 32 bits.
-    const MissingCase cases[] = {
-        { "empty entry", {} },
-        { "header only", tgaFile({}) },
-        { "one byte short", tgaFile(Bytes(11, 7)) },
+    const RefusedCase cases[] = {
+        { "empty entry", {}, "pic.tga: inge hittad\n" },
+        { "header only", tgaFile(2, 2, 24, {}),
+            "picture pic.tga: shorter than its pixels (18 bytes, wanted 30)\npic.tga: inge hittad\n" },
+        { "one byte short", tgaFile(2, 2, 24, Bytes(11, 7)),
+            "picture pic.tga: shorter than its pixels (29 bytes, wanted 30)\npic.tga: inge hittad\n" },
+        { "another size", tgaFile(3, 2, 24, Bytes(18, 7)),
+            "picture pic.tga: 3 x 2 at 24 bits per pixel; wanted 2 x 2 at 24 bits per pixel\n"
+            "pic.tga: inge hittad\n" },
+        { "another depth", tgaFile(2, 2, 32, Bytes(16, 7)),
+            "picture pic.tga: 2 x 2 at 32 bits per pixel; wanted 2 x 2 at 24 bits per pixel\n"
+            "pic.tga: inge hittad\n" },
+        { "no header at all", Bytes(12, 7),
+            "picture pic.tga: not a TGA picture (shorter than its 18-byte header)\npic.tga: inge hittad\n" },
     };
-    for (const MissingCase& c : cases) {
+    for (const RefusedCase& c : cases) {
         use({ { "pic.tga", c.entryData }, { "after", Bytes(64, 1) } });
         EXPECT_EQ(load(resources::loadTga24, "pic.tga", 2, 2), nullptr) << c.what;
-        EXPECT_EQ(messages, "pic.tga: inge hittad\n") << c.what;
-        EXPECT_EQ(resources::openPictureEntry(archive, "pic.tga") == nullptr, c.entryData.empty()) << c.what;
+        EXPECT_EQ(messages, c.messages) << c.what;
+        EXPECT_EQ(resources::readPictureEntry(archive, "pic.tga").has_value(), !c.entryData.empty())
+            << c.what;
     }
-    use({ { "pic.tga", tgaFile(Bytes(12, 7)) } });
+    use({ { "pic.tga", tgaFile(2, 2, 24, Bytes(12, 7)) } });
     EXPECT_NE(load(resources::loadTga24, "pic.tga", 2, 2), nullptr);
-    EXPECT_EQ(load(resources::loadTga32, "pic.tga", 2, 2), nullptr);
     EXPECT_EQ(load(resources::loadTga32, "main.tga", 350, 368), nullptr);
     EXPECT_EQ(messages, "main.tga: inge hittad\n");
+}
+
+TEST_F(PictureArchive, LoadedPictureCarriesItsSizeAndOrder)
+{
+    use({ { "pic.tga", tgaFile(1, 2, 32, { 1, 2, 3, 4, 5, 6, 7, 8 }) } });
+    const resources::Picture picture
+        = resources::loadPicture(archive, "pic.tga", 1, 2, resources::PixelOrder::blueFirst);
+    const OwnedPixmap owned(picture.pixels);
+    EXPECT_EQ(picture.width, 1);
+    EXPECT_EQ(picture.height, 2);
+    EXPECT_EQ(picture.order, resources::PixelOrder::blueFirst);
+    ASSERT_NE(picture.pixels, nullptr);
+    EXPECT_EQ(pixelsOf(picture.pixels, 2), (Bytes { 5, 6, 7, 8, 1, 2, 3, 4 }));
 }
 
 TEST_F(PictureArchive, UnobtainableMemoryIsReportedBeforeTheLookup)
@@ -97,7 +122,7 @@ TEST_F(PictureArchive, UnobtainableMemoryIsReportedBeforeTheLookup)
 
 TEST_F(PictureArchive, ReadersOfAClosedArchiveReportTheEntryMissing)
 {
-    use({ { "main.tga", tgaFile(Bytes(16, 1)) } });
+    use({ { "main.tga", tgaFile(2, 2, 32, Bytes(16, 1)) } });
     archive.close();
     EXPECT_EQ(load(resources::loadTga32, "main.tga", 2, 2), nullptr);
     EXPECT_EQ(messages, "main.tga: inge hittad\n");
@@ -107,8 +132,8 @@ TEST_F(PictureArchive, HoverShowsPressReactingPixelsWithRedAndBlueExchanged)
 {
     // Four pixels, one row: identical; differing only in alpha (not possible
     // from 24-bit files, so alpha always 255 here); differing in red; differing in green.
-    const Bytes normal = tgaFile({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 });
-    const Bytes pressed = tgaFile({ 1, 2, 3, 4, 5, 6, 7, 8, 99, 10, 99, 12 });
+    const Bytes normal = tgaFile(4, 1, 24, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 });
+    const Bytes pressed = tgaFile(4, 1, 24, { 1, 2, 3, 4, 5, 6, 7, 8, 99, 10, 99, 12 });
     use({ { "n.tga", normal }, { "p.tga", pressed }, { "same.tga", normal } });
     ::testing::internal::CaptureStderr();
     const resources::ImageSet set = resources::makeImageSet(archive, "n.tga", "p.tga", 4, 1);
@@ -124,7 +149,7 @@ TEST_F(PictureArchive, HoverShowsPressReactingPixelsWithRedAndBlueExchanged)
 
 TEST_F(PictureArchive, ImageSetWithAMissingPictureHasNoHover)
 {
-    use({ { "n.tga", tgaFile(Bytes(12, 1)) } });
+    use({ { "n.tga", tgaFile(2, 2, 24, Bytes(12, 1)) } });
     ::testing::internal::CaptureStderr();
     const resources::ImageSet set = resources::makeImageSet(archive, "n.tga", "p.tga", 2, 2);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "p.tga: inge hittad\n");
@@ -139,7 +164,7 @@ TEST(HoverAlpha, PixelDifferingOnlyInAlphaIsTakenUnchanged)
     // 24-bit pictures are always opaque, so the alpha rule shows only through
     // the comparison itself: equal colour bytes keep all four normal bytes.
     resources::DataArchive archive;
-    Bytes normal = tgaFile({ 1, 2, 3 });
+    Bytes normal = tgaFile(1, 1, 24, { 1, 2, 3 });
     ASSERT_EQ(archive.openBytes(
                   fixtures::archiveOf({ { "a", normal }, { "b", normal } }), resources::ArchiveMode::plain),
         resources::ArchiveOpenResult::opened);

@@ -58,13 +58,39 @@ inline Bytes archiveOf(const std::vector<resources::ArchiveEntry>& entries)
     return resources::buildArchive(entries);
 }
 
-// An 18-byte header (skipped by the readers) followed by the given pixel bytes.
-inline Bytes tgaFile(const Bytes& pixelBytes)
+// The 18-byte header of an uncompressed true-colour TGA of width × height at
+// `bits` per pixel (24 or 32), bottom row first.
+inline Bytes tgaHeader(int width, int height, int bits)
 {
-    Bytes file(18, 0);
-    file[2] = 2; // uncompressed true colour
-    file.resize(18 + pixelBytes.size());
-    std::copy(pixelBytes.begin(), pixelBytes.end(), file.begin() + 18);
+    Bytes header(18, 0);
+    header[2] = 2; // uncompressed true colour
+    header[12] = static_cast<std::uint8_t>(width);
+    header[13] = static_cast<std::uint8_t>(width >> 8);
+    header[14] = static_cast<std::uint8_t>(height);
+    header[15] = static_cast<std::uint8_t>(height >> 8);
+    header[16] = static_cast<std::uint8_t>(bits);
+    header[17] = bits == 32 ? 8 : 0; // alpha bits
+    return header;
+}
+
+// That header followed by the given pixel bytes.
+inline Bytes tgaFile(int width, int height, int bits, const Bytes& pixelBytes)
+{
+    Bytes file = tgaHeader(width, height, bits);
+    file.insert(file.end(), pixelBytes.begin(), pixelBytes.end());
+    return file;
+}
+
+// A picture of one colour; 32-bit pictures opaque.
+inline Bytes solidTga(
+    int width, int height, int bits, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    Bytes file = tgaHeader(width, height, bits);
+    for (int i = 0; i < width * height; ++i) {
+        file.insert(file.end(), { blue, green, red });
+        if (bits == 32)
+            file.push_back(255);
+    }
     return file;
 }
 

@@ -8,6 +8,7 @@
 #include "resources/ArchiveWriter.h"
 #include "resources/DataArchive.h"
 #include "resources/Pictures.h"
+#include "support/ArchiveFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,7 @@ namespace {
 
     using Bytes = std::vector<std::uint8_t>;
 
-    // An 18-byte header and width × height pixels of one colour, given red first.
-    Bytes solidTga(
-        int width, int height, int bytesPerFilePixel, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
-    {
-        Bytes file(18, 0);
-        file[2] = 2;
-        for (int i = 0; i < width * height; ++i) {
-            file.insert(file.end(), { blue, green, red });
-            if (bytesPerFilePixel == 4)
-                file.push_back(255);
-        }
-        return file;
-    }
+    using fixtures::solidTga;
 
     class PictureReading : public ::testing::Test {
     protected:
@@ -45,11 +34,11 @@ namespace {
             };
             for (int i = 1; i <= 5; ++i)
                 add("eq_" + std::to_string(i) + ".tga",
-                    solidTga(meterWidth, meterHeight, 3, static_cast<std::uint8_t>(10 * i), 0, 0));
+                    solidTga(meterWidth, meterHeight, 24, static_cast<std::uint8_t>(10 * i), 0, 0));
             for (int i = 1; i <= 8; ++i)
                 add("bot" + std::to_string(i) + ".tga",
-                    solidTga(figureWidth, figureHeight, 4, static_cast<std::uint8_t>(i), 0, 0));
-            add("back.tga", solidTga(panelWidth, panelHeight, 3, 60, 70, 80));
+                    solidTga(figureWidth, figureHeight, 32, static_cast<std::uint8_t>(i), 0, 0));
+            add("back.tga", solidTga(panelWidth, panelHeight, 24, 60, 70, 80));
             disk = resources::buildArchive(entries);
             ASSERT_EQ(
                 archive.openBytes(disk, resources::ArchiveMode::plain), resources::ArchiveOpenResult::opened);
