@@ -2,7 +2,7 @@
 // icon and turning button releases into tray messages.
 #include "platform/x11/X11Tray.h"
 
-#include "platform/PixelWords.h"
+#include "platform/TrayIconPixels.h"
 #include "platform/Windows1252.h"
 #include "platform/x11/X11Errors.h"
 #include "platform/x11/X11PropertyFormat.h"
@@ -32,61 +32,6 @@ namespace {
     constexpr int argbDepth = 32;
     // A tray that gives more than this is not asked for a square place.
     constexpr int largestAskedSide = 256;
-
-    // The position of the lowest set bit of a visual's colour mask, and its width.
-    void maskShape(unsigned long mask, int& shift, int& bits)
-    {
-        shift = 0;
-        bits = 0;
-        if (mask == 0)
-            return;
-        while ((mask & 1) == 0) {
-            mask >>= 1;
-            ++shift;
-        }
-        while ((mask & 1) != 0) {
-            mask >>= 1;
-            ++bits;
-        }
-    }
-
-    unsigned long packChannel(unsigned value, unsigned long mask)
-    {
-        int shift = 0;
-        int bits = 0;
-        maskShape(mask, shift, bits);
-        if (bits == 0)
-            return 0;
-        const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
-                                               : static_cast<unsigned long>(value) >> (8 - bits);
-        return (scaled << shift) & mask;
-    }
-
-    // 0xAARRGGBB over a 0xRRGGBB background (0 for premultiplied colour over
-    // nothing), as 0xRRGGBB.
-    std::uint32_t blendOver(std::uint32_t pixel, std::uint32_t background)
-    {
-        const unsigned alpha = pixel >> 24;
-        std::uint32_t result = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const unsigned front = (pixel >> shift) & 0xFFu;
-            const unsigned back = (background >> shift) & 0xFFu;
-            const unsigned mixed = (front * alpha + back * (opaqueAlpha - alpha)) / opaqueAlpha;
-            result |= static_cast<std::uint32_t>(mixed) << shift;
-        }
-        return result;
-    }
-
-    unsigned unpackChannel(unsigned long pixel, unsigned long mask)
-    {
-        int shift = 0;
-        int bits = 0;
-        maskShape(mask, shift, bits);
-        if (bits == 0)
-            return 0;
-        const unsigned long value = (pixel & mask) >> shift;
-        return static_cast<unsigned>(value * 255 / ((1ul << bits) - 1));
-    }
 } // namespace
 
 X11TrayIcon::X11TrayIcon(X11WindowSystem& system)
@@ -478,28 +423,13 @@ void X11TrayIcon::draw()
     const int side = width < height ? width : height;
     const int left = (width - side) / 2;
     const int top = (height - side) / 2;
+    const ChannelMasks masks { visual.red_mask, visual.green_mask, visual.blue_mask };
     for (int y = 0; y < side; ++y) {
-        const int sourceY = y * icon_.height / side;
         for (int x = 0; x < side; ++x) {
-            const int sourceX = x * icon_.width / side;
-            const std::uint32_t pixel
-                = icon_.pixels[static_cast<std::size_t>(sourceY * icon_.width + sourceX)];
-            const unsigned alpha = pixel >> 24;
-            unsigned long out = 0;
-            if (argb_) {
-                const std::uint32_t colour = blendOver(pixel, 0); // premultiplied
-                out = (static_cast<unsigned long>(alpha) << 24) | colour;
-            } else {
-                const unsigned long behind = XGetPixel(image, left + x, top + y);
-                const std::uint32_t background = (unpackChannel(behind, visual.red_mask) << 16)
-                    | (unpackChannel(behind, visual.green_mask) << 8)
-                    | unpackChannel(behind, visual.blue_mask);
-                const std::uint32_t colour = blendOver(pixel, background);
-                out = packChannel((colour >> 16) & 0xFFu, visual.red_mask)
-                    | packChannel((colour >> 8) & 0xFFu, visual.green_mask)
-                    | packChannel(colour & 0xFFu, visual.blue_mask);
-            }
-            XPutPixel(image, left + x, top + y, out);
+            const std::uint32_t pixel = iconPixelInSquare(icon_, side, x, y);
+            XPutPixel(image, left + x, top + y,
+                argb_ ? premultipliedPixel(pixel)
+                      : pixelOver(pixel, XGetPixel(image, left + x, top + y), masks));
         }
     }
     const GC context = XCreateGC(display_, window_, 0, nullptr);
