@@ -104,7 +104,7 @@ function(musicdisk_fuzz_copy lib out)
     get_target_property(source_dir ${lib} SOURCE_DIR)
     list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
     add_library(${copy} STATIC ${sources})
-    # Generated sources are made by the original's folder.
+    # Generated sources are made by the library's own folder.
     add_dependencies(${copy} ${lib})
     target_compile_options(${copy} PRIVATE -fsanitize=fuzzer-no-link)
     target_include_directories(${copy} PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -1,5 +1,5 @@
-// The tray icon record in the shape the disk was written for, and the one
-// shell call that uses it.
+// The tray icon record, laid out field for field as the shell's notification
+// call takes it, and the one shell call that uses it.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SoundLibrary: what the program asks of the sound library (initialising it,
 // loading, playing with flags, stopping, pan separation, level and freeing),
-// under the names and signatures of the library the disk was written for; and
-// those names as the library's entry points.
+// under the BASS_* names and signatures the playback code calls; and those
+// names as the library's entry points.
 #pragma once
 
 #include <cstdint>

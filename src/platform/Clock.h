@@ -1,11 +1,12 @@
-// The monotonic millisecond clock and sleeping, in place of timeGetTime/Sleep.
+// The monotonic millisecond clock (timeGetTime) and sleeping.
 #pragma once
 
 #include <cstdint>
 
 namespace platform {
 
-// Milliseconds of a monotonic clock; wraps at 2^32 like the original.
+// Milliseconds of a monotonic clock as a 32-bit count, which wraps at 2^32
+// (about every 49.7 days).
 std::uint32_t timeGetTime();
 void sleepMilliseconds(unsigned milliseconds);
 
