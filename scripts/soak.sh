@@ -5,11 +5,17 @@
 # through the panel, right-button drags of the window and moves of it from
 # outside (xdotool windowmove). Every 10 s it samples the resident size, open
 # files, threads and processor use.
-# Fails on a crash, on resident growth beyond 2 MB after the first minute, or
-# on a stuck state (the window or the icon not appearing when they should).
+# Fails on a crash, on resident growth beyond the build's limit after the
+# first minute, or on a stuck state (the window or the icon not appearing when
+# they should).
 # Not part of the tests. Usage: scripts/soak.sh SECONDS [BUILD_DIR]
-#   BUILD_DIR (default build-release) holds a Release build with musicdisk and
-#   the disk (content/data.bin). SOAK_NO_DRAG=1 leaves the drags and moves out.
+#   BUILD_DIR (default build-release) holds a build with musicdisk and the disk
+#   (content/data.bin). The growth limit follows its CMakeCache.txt: 2 MB for
+#   an optimised build, 4 MB for a Debug build, 48 MB for a sanitizer build,
+#   whose allocator keeps freed blocks in quarantine (capped here at 16 MB
+#   unless ASAN_OPTIONS says otherwise) and its shadow memory grows with them.
+#   SOAK_GROWTH_LIMIT_KB sets another limit. SOAK_NO_DRAG=1 leaves the drags
+#   and moves out.
 set -euo pipefail
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
   echo "usage: $0 SECONDS [BUILD_DIR]" >&2
@@ -21,11 +27,24 @@ build=$(realpath "${2:-$source_dir/build-release}")
 [ -x "$build/src/app/musicdisk" ] && [ -f "$build/content/data.bin" ] \
   || { echo "no musicdisk or content/data.bin in $build" >&2; exit 2; }
 
+# The growth limit by build type (kB).
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" 2>/dev/null | head -n1; }
+build_type=$(cache_value CMAKE_BUILD_TYPE)
+if [ "$(cache_value MUSICDISK_SANITIZE)" = ON ] || [ "$(cache_value MUSICDISK_TSAN)" = ON ]; then
+  kind="sanitizer ($build_type)" limit_kb=49152
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+elif [ "$build_type" = Debug ]; then
+  kind=Debug limit_kb=4096
+else
+  kind=${build_type:-unknown} limit_kb=2048
+fi
+limit_kb=${SOAK_GROWTH_LIMIT_KB:-$limit_kb}
+echo "soak: $kind build, growth limit $limit_kb kB"
+
 exec "$source_dir/tests/support/with-xvfb.sh" --root '#3060a0' -- bash -c '
 set -uo pipefail
-seconds=$1 program=$2 disk=$3 no_drag=$5
+seconds=$1 program=$2 disk=$3 no_drag=$5 growth_limit_kb=$6
 source "$4/tests/e2e/e2e_common.sh"
-growth_limit_kb=2048
 sample_every=10
 
 start_disk "$disk" "$program" null
@@ -189,4 +208,4 @@ awk "
   / moved back/ { count[\"moved-back\"]++ }
   END { printf \"actions:\"; for (n in count) printf \" %s %d\", n, count[n]; printf \"\\n\" }
 " "$work/actions"
-' _ "$1" "$build/src/app/musicdisk" "$build/content/data.bin" "$source_dir" "${SOAK_NO_DRAG:-}"
+' _ "$1" "$build/src/app/musicdisk" "$build/content/data.bin" "$source_dir" "${SOAK_NO_DRAG:-}" "$limit_kb"
