@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing; builds the threaded tests under ThreadSanitizer and
+# Installs what is missing; checks that every tracked C++ file is formatted as
+# .clang-format says; builds the threaded tests under ThreadSanitizer and
 # runs them; builds everything else with AddressSanitizer + UBSan (warnings as
 # errors) and runs every test, the fuzzers' kept corpora included; builds the
 # Debian package in a release tree, which builds the benchmarks too (sanitizer
@@ -9,6 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --test
+
+# Formatting first: an unformatted file fails the run in seconds, before any build.
+scripts/check-format.sh
 
 # Line tables are all a sanitizer report needs, and far cheaper to build than
 # full debug information; lld links the many test programs in a fraction of

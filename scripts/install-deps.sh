@@ -3,7 +3,7 @@
 #   install-deps.sh            what building and running need (and, without a
 #                              display, the headless run's Xvfb and tray host)
 #   install-deps.sh --test     also the test tools: compilers and sanitizer
-#                              runtimes, test libraries, tray hosts, PipeWire,
+#                              runtimes, the formatter, test libraries, tray hosts, PipeWire,
 #                              validators and the package tools
 # Quick when everything is present: only missing packages are fetched.
 set -euo pipefail
@@ -17,7 +17,7 @@ headless_packages=(
   xvfb xauth xfonts-base x11-utils x11-xserver-utils imagemagick trayer
 )
 test_packages=(
-  clang libclang-rt-14-dev lld libgtest-dev libgmock-dev libbenchmark-dev libxmp-dev
+  clang clang-format libclang-rt-14-dev lld libgtest-dev libgmock-dev libbenchmark-dev libxmp-dev
   xdotool alsa-utils openmpt123 tint2 openbox sox
   dbus dbus-daemon playerctl python3-dbus python3-gi
   pipewire pipewire-bin pipewire-alsa pipewire-pulse wireplumber
