@@ -1,17 +1,24 @@
 // Tune extraction into "elite".
 #include "music/TuneExtraction.h"
 
+#include "music/ExtractedNames.h"
 #include "music/Playback.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
 #include "resources/DataArchive.h"
 
-#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace music {
 namespace {
+    namespace fs = std::filesystem;
+
     char upper(char character)
     {
         return static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
@@ -32,31 +39,50 @@ const char* extensionFor(std::string_view fileName)
     return ".xm";
 }
 
-std::string extractedFileName(const TuneEntry& row)
-{
-    std::string name = row.composer;
-    name += " - ";
-    name += row.title;
-    // The " - " and the extension keep the name from ever being "." or "..".
-    name += extensionFor(row.fileName);
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; }, '_');
-    return name;
-}
-
-void extractTunes(Playback& playback)
+ExtractionResult extractTunes(Playback& playback)
 {
     playback.library().BASS_Stop();
     playback.freeTune();
-    platform::makeFolder(extractionDirectory); // that it may exist already is of no concern
-    for (const TuneEntry& row : playback.state().tunes) {
-        const auto bytes = playback.archive().readEntry(row.fileName);
-        if (!bytes)
+    const TuneRows rows = playback.state().tunes;
+    ExtractionResult result;
+    result.tunes = static_cast<int>(rows.size());
+    const auto fail = [&](std::string why) {
+        if (result.firstFailure.empty())
+            result.firstFailure = std::move(why);
+    };
+
+    // That the folder may exist already is of no concern.
+    const bool haveFolder = platform::makeFolder(extractionDirectory);
+    if (!haveFolder)
+        fail(std::string(extractionDirectory) + ": " + std::strerror(errno));
+
+    // Every name first: a row's name depends on the rows before it.
+    std::vector<std::string> extensions;
+    for (const TuneEntry& row : rows)
+        extensions.emplace_back(extensionFor(row.fileName));
+    std::vector<NameParts> parts;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        parts.push_back({ rows[i].composer, rows[i].title, extensions[i] });
+    const std::vector<ExtractedName> names = extractedFileNames(parts, platform::systemFileNameRules());
+
+    for (std::size_t i = 0; i < rows.size() && haveFolder; ++i) {
+        const auto bytes = playback.archive().readEntry(rows[i].fileName);
+        if (!bytes) {
+            fail(std::string(rows[i].fileName) + ": not on the disk");
             continue;
-        // A tune that cannot be written is left out; the others are still written.
+        }
         std::string error;
-        platform::replaceFile(std::string(extractionDirectory) + '/' + extractedFileName(row), *bytes, error);
+        if (platform::replaceFile(fs::path(extractionDirectory) / names[i].name, *bytes, error))
+            ++result.written;
+        else
+            fail(error);
     }
+    if (result.written < result.tunes)
+        platform::showMessageBox(std::to_string(result.written) + " of " + std::to_string(result.tunes)
+                + " tunes written to \"" + extractionDirectory
+                + "\"; the first one missing: " + result.firstFailure,
+            "extraction incomplete");
+    return result;
 }
 
 } // namespace music

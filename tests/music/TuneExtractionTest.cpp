@@ -1,4 +1,5 @@
-// Tune extraction: file names, contents, replacing, skipping, a full disk.
+// Tune extraction: file names, contents, replacing, skipping, a full disk,
+// and the one message after an extraction that did not write every tune.
 #include "music/TuneExtraction.h"
 #include "PlaybackFixture.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -129,22 +131,12 @@ namespace {
                 EXPECT_EQ(fileBytes(extractedPath(row)), musictest::tuneBytes(row));
         }
         EXPECT_EQ(entriesIn("elite"), 34u) << "no half-written files are left behind";
-    }
-
-    TEST(ExtractedFileName, BuiltInNamesAreUnchangedAndSlashesBecomeUnderscores)
-    {
-        for (const TuneEntry& row : tuneTable())
-            EXPECT_EQ(extractedFileName(row),
-                std::string(row.composer) + " - " + row.title + extensionFor(row.fileName));
-        const std::pair<TuneEntry, const char*> cases[] = {
-            { { "a.xm", "../..", "../../etc/passwd", 0 }, ".._.. - .._.._etc_passwd.xm" },
-            { { "a.it", "/", "/", 0 }, "_ - _.it" },
-            { { "a.mod", ".", ".", 0 }, ". - ..mod" },
-            { { "a.s3m", "..", "", 0 }, ".. - .s3m" },
-            { { "a.xm", "Sk\xC3\xA4rv", "x\\y", 0 }, "Sk\xC3\xA4rv - x\\y.xm" },
-        };
-        for (const auto& [row, name] : cases)
-            EXPECT_EQ(extractedFileName(row), name);
+        // One box after the extraction: the count and the first failure's reason.
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].first,
+            "33 of 35 tunes written to \"elite\"; the first one missing: " + extractedPath(7)
+                + ": cannot write: Is a directory");
+        EXPECT_EQ(boxes[0].second, "extraction incomplete");
     }
 
     // A name as long as a file name may be (255 bytes) is written too: the new
@@ -163,6 +155,35 @@ namespace {
         ASSERT_EQ(name.size(), 255u);
         EXPECT_EQ(fileBytes("elite/" + name), musictest::tuneBytes(0));
         EXPECT_EQ(entriesIn("elite"), 1u);
+    }
+
+    // Rows the file system could not tell apart: a name too long for it, and
+    // two rows of one composer, title and module type. Each gets a file.
+    TEST_F(Extraction, LongAndRepeatedNamesEachGetAFileOfTheirOwn)
+    {
+        openDisk();
+        const std::string title(300, 't');
+        const TuneEntry rows[] = {
+            { tuneTable()[0].fileName, "Me", title.c_str(), 0 },
+            { tuneTable()[2].fileName, "Me", "Same", 0 },
+            { tuneTable()[3].fileName, "Me", "Same", 0 },
+        };
+        ASSERT_STREQ(extensionFor(rows[1].fileName), extensionFor(rows[2].fileName));
+        const std::string extension = extensionFor(rows[1].fileName);
+        state.tunes = rows;
+        EXPECT_CALL(library, BASS_Stop());
+        const ExtractionResult result = extractTunes(playback);
+        EXPECT_EQ(result.written, 3);
+        EXPECT_EQ(result.firstFailure, "");
+        EXPECT_TRUE(boxes.empty());
+        const std::string longName = "Me - "
+            + title.substr(0, 255 - 5 - std::strlen(extensionFor(rows[0].fileName)))
+            + extensionFor(rows[0].fileName);
+        ASSERT_EQ(longName.size(), 255u);
+        EXPECT_EQ(fileBytes("elite/" + longName), musictest::tuneBytes(0));
+        EXPECT_EQ(fileBytes("elite/Me - Same" + extension), musictest::tuneBytes(2));
+        EXPECT_EQ(fileBytes("elite/Me - Same (2)" + extension), musictest::tuneBytes(3));
+        EXPECT_EQ(entriesIn("elite"), 3u);
     }
 
     // Names from a disk of one's own: nothing is written outside "elite".
@@ -225,6 +246,12 @@ namespace {
                 EXPECT_FALSE(fs::exists(extractedPath(row)));
         }
         EXPECT_EQ(entriesIn("elite"), fitting) << "no half-written files are left behind";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].first.starts_with(std::to_string(fitting)
+            + " of 35 tunes written to \"elite\"; "
+              "the first one missing: elite/"))
+            << boxes[0].first;
+        EXPECT_TRUE(boxes[0].first.ends_with(": cannot write: File too large")) << boxes[0].first;
     }
 
     TEST_F(Extraction, WithoutAnElitePlaceNothingIsWrittenAndNothingBreaks)
@@ -232,8 +259,22 @@ namespace {
         openDisk();
         EXPECT_CALL(library, BASS_Stop());
         std::ofstream("elite") << "a file, not a directory";
-        extractTunes(playback);
+        const ExtractionResult result = extractTunes(playback);
         EXPECT_EQ(fileBytes("elite").size(), 23u);
+        EXPECT_EQ(result.written, 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(
+            boxes[0].first, "0 of 35 tunes written to \"elite\"; the first one missing: elite: File exists");
+    }
+
+    TEST_F(Extraction, ARowMissingFromTheDiskIsCountedAndNamed)
+    {
+        openDisk({ 3 });
+        EXPECT_CALL(library, BASS_Stop());
+        const ExtractionResult result = extractTunes(playback);
+        EXPECT_EQ(result.written, 34);
+        EXPECT_EQ(result.firstFailure, std::string(tuneTable()[3].fileName) + ": not on the disk");
+        ASSERT_EQ(boxes.size(), 1u);
     }
 
 } // namespace

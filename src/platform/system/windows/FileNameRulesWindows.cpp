@@ -1,0 +1,11 @@
+// File names on Windows.
+#include "platform/FileNameRules.h"
+
+namespace platform {
+
+FileNameRules systemFileNameRules()
+{
+    return FileNameRules::windows;
+}
+
+} // namespace platform
