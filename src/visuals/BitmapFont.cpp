@@ -2,6 +2,7 @@
 #include "visuals/BitmapFont.h"
 
 #include "skin/PixelRows.h"
+#include "visuals/FontCoverage.h"
 #include "visuals/FontImage.h"
 #include "visuals/PixelAccess.h"
 
@@ -68,15 +69,12 @@ int BitmapFont::buildFont()
 
 bool BitmapFont::drawsCharacter(char ch)
 {
-    const int code = std::toupper(static_cast<unsigned char>(ch));
-    return ch == ' ' || (code >= firstGlyphCode && code <= lastGlyphCode);
+    return fontDrawsCharacter(ch);
 }
 
 int BitmapFont::visibleTextCharacters(int width)
 {
-    // Character i has its left edge at 7 (i + 1) and is drawn while that edge
-    // lies left of width - 7 (drawGlyph).
-    return std::max(0, (width - glyphWidth - 1) / textAdvance);
+    return fontVisibleCharacters(width);
 }
 
 std::uint8_t BitmapFont::stripAt(int glyph, int row, int column) const

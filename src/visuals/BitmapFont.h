@@ -3,6 +3,7 @@
 #pragma once
 
 #include "resources/Pixmap.h"
+#include "visuals/FontCoverage.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,7 +26,7 @@ public:
     static constexpr int stripRows = 14;
     static constexpr int stripColumns = 7 * glyphCount;
     // Advances of the formatted and of the scroll text.
-    static constexpr int textAdvance = 7;
+    static constexpr int textAdvance = fontTextAdvance;
     static constexpr int scrollAdvance = 8;
     // drawTextf formats into a buffer of this size; longer texts are cut.
     static constexpr int formatBufferSize = 5096;

@@ -2,6 +2,7 @@
 // and the back panel with composer, title and the walking figure.
 #pragma once
 
+#include "visuals/PanelGeometry.h"
 #include "visuals/VisualsState.h"
 
 namespace resources {
@@ -11,17 +12,6 @@ class DataArchive;
 #include <cstdint>
 
 namespace visuals {
-
-inline constexpr int stripX = 67;
-inline constexpr int stripY = 346;
-inline constexpr int stripWidth = 215;
-inline constexpr int stripHeight = 15;
-inline constexpr int panelX = 91;
-inline constexpr int panelY = 265;
-inline constexpr int panelWidth = 156;
-inline constexpr int panelHeight = 45;
-inline constexpr int figureWidth = 39;
-inline constexpr int figureHeight = 53;
 
 // Creation of the strip: allocates stripPixmap unless it exists (it stays null
 // when memory is short), gives every pixel colour 0 and alpha 255 and sets the

@@ -169,6 +169,30 @@ namespace {
         EXPECT_TRUE(fs::exists(folder / "my.bin"));
     }
 
+    TEST_F(MkdiskBuild, WarnsAboutRowsWhoseExtractedNamesCollideOrAreShortened)
+    {
+        writeFile(folder / "modules/second.xm", module(".xm", 1));
+        const std::string longTitle(260, 't');
+        writeManifest("[tunes]\nmodules/intro.xm = Me | Song\nmodules/second.xm = Me | Song\n"
+                      "modules/copper.it = ME | SONG\nmodules/boat.mod = Me | "
+            + longTitle + "\n");
+        const RunResult result = build();
+        ASSERT_EQ(result.status, 0) << result.err;
+        for (const std::string& warning : {
+                 std::string(
+                     "disk.ini:3: warning: extracted, its file would have an earlier row's name; it is "
+                     "written as \"Me - Song (2).xm\""),
+                 std::string(
+                     "disk.ini:5: warning: extracted, its file name would be longer than 255 bytes; it "
+                     "is shortened to \"Me - ")
+                     + std::string(246, 't') + ".mod\"",
+             })
+            EXPECT_NE(result.err.find(warning), std::string::npos) << warning << "\n" << result.err;
+        // Another module type keeps its own name, whatever the case.
+        EXPECT_EQ(result.err.find("disk.ini:4: warning: extracted"), std::string::npos) << result.err;
+        EXPECT_TRUE(fs::exists(folder / "my.bin"));
+    }
+
     struct RefusalCase {
         const char* label;
         std::string manifest;

@@ -4,7 +4,9 @@
 
 #include "DiskFiles.h"
 #include "FileIo.h"
+#include "music/ExtractedNames.h"
 #include "music/ModuleChannel.h"
+#include "music/TuneExtraction.h"
 #include "platform/ReplaceFile.h"
 #include "resources/ArchiveFormat.h"
 #include "resources/ArchiveWriter.h"
@@ -15,8 +17,8 @@
 #include "resources/ScrollTextFile.h"
 #include "thx/HiddenTune.h"
 #include "thx/ThxSongLoader.h"
-#include "visuals/BitmapFont.h"
-#include "visuals/InfoPanel.h"
+#include "visuals/FontCoverage.h"
+#include "visuals/PanelGeometry.h"
 
 #include <algorithm>
 #include <array>
@@ -151,6 +153,7 @@ namespace {
         {
             addPictures();
             addModules();
+            checkExtractedNames();
             addChipTune();
             addScrollText();
             addDiskIni();
@@ -246,11 +249,11 @@ namespace {
         // Warnings only: such names still play, they just do not show whole.
         void checkNames(const resources::ManifestTune& tune)
         {
-            const int visible = visuals::BitmapFont::visibleTextCharacters(visuals::panelWidth);
+            const int visible = visuals::fontVisibleCharacters(visuals::panelWidth);
             for (const auto& [what, text] :
                 { std::pair { "composer", &tune.composer }, { "title", &tune.title } }) {
-                const auto undrawable = std::count_if(text->begin(), text->end(),
-                    [](char c) { return !visuals::BitmapFont::drawsCharacter(c); });
+                const auto undrawable = std::count_if(
+                    text->begin(), text->end(), [](char c) { return !visuals::fontDrawsCharacter(c); });
                 if (undrawable > 0)
                     report_.warning(tune.line,
                         std::string(what) + " \"" + *text + "\" has " + std::to_string(undrawable)
@@ -259,6 +262,38 @@ namespace {
                     report_.warning(tune.line,
                         std::string(what) + " \"" + *text + "\" is " + std::to_string(text->size())
                             + " characters long; the panel shows the first " + std::to_string(visible));
+            }
+        }
+
+        // Warnings only: the program still writes every tune, under the names
+        // given here. Both systems' rules are asked, as a disk may be played on either.
+        void checkExtractedNames()
+        {
+            std::vector<std::string> extensions;
+            for (const resources::ManifestTune& tune : manifest_.tunes)
+                extensions.emplace_back(music::extensionFor(fs::path(tune.source).filename().string()));
+            std::vector<music::NameParts> rows;
+            for (std::size_t i = 0; i < manifest_.tunes.size(); ++i)
+                rows.push_back({ manifest_.tunes[i].composer, manifest_.tunes[i].title, extensions[i] });
+            const auto posix = music::extractedFileNames(rows, platform::FileNameRules::posix);
+            const auto windows = music::extractedFileNames(rows, platform::FileNameRules::windows);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const int line = manifest_.tunes[i].line;
+                if (posix[i].shortened || windows[i].shortened)
+                    report_.warning(line,
+                        "extracted, its file name would be longer than "
+                            + std::to_string(platform::maxFileNameBytes) + " bytes; it is shortened to \""
+                            + posix[i].name + "\"");
+                if (posix[i].numbered)
+                    report_.warning(line,
+                        "extracted, its file would have an earlier row's name; it is written as \""
+                            + posix[i].name + "\"");
+                else if (windows[i].numbered)
+                    report_.warning(line,
+                        "extracted on Windows, its file would have an earlier row's name (Windows ignores "
+                        "case and "
+                        "replaces some characters); it is written there as \""
+                            + windows[i].name + "\"");
             }
         }
 
@@ -305,7 +340,7 @@ namespace {
                     path.string() + ": " + std::to_string(text.size()) + " characters; only the first "
                         + std::to_string(scrollTextLimit) + " scroll");
             const auto undrawable = std::count_if(
-                text.begin(), text.end(), [](char c) { return !visuals::BitmapFont::drawsCharacter(c); });
+                text.begin(), text.end(), [](char c) { return !visuals::fontDrawsCharacter(c); });
             if (undrawable > 0)
                 report_.warning(setting.line,
                     path.string() + ": " + std::to_string(undrawable)
