@@ -2,6 +2,7 @@
 #include "OwnDiskFiles.h"
 
 #include "resources/ArchiveWriter.h"
+#include "support/ArchiveFixtures.h"
 #include "support/TestModules.h"
 #include "thx/HiddenTune.h"
 #include "thx/ThxSongWriter.h"
@@ -22,14 +23,7 @@ Bytes bytesOf(std::string_view text)
 
 Bytes tgaPicture(int width, int height, int bitsPerPixel, std::uint8_t shade)
 {
-    Bytes file(18, 0);
-    file[2] = 2; // uncompressed true colour
-    file[12] = static_cast<std::uint8_t>(width);
-    file[13] = static_cast<std::uint8_t>(width >> 8);
-    file[14] = static_cast<std::uint8_t>(height);
-    file[15] = static_cast<std::uint8_t>(height >> 8);
-    file[16] = static_cast<std::uint8_t>(bitsPerPixel);
-    file[17] = bitsPerPixel == 32 ? 8 : 0; // alpha bits; bottom row first
+    Bytes file = fixtures::tgaHeader(width, height, bitsPerPixel);
     const auto bytesPerPixel = static_cast<std::size_t>(bitsPerPixel / 8);
     file.resize(file.size() + static_cast<std::size_t>(width * height) * bytesPerPixel, shade);
     if (bytesPerPixel > 3)
