@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Side by side, in interleaved rounds: the processor time of the music disk
-# playing its first tune (and in hidden mode), of openmpt123 decoding the same
+# playing its first tune (shown, minimised to the tray, and in hidden mode),
+# of openmpt123 decoding the same
 # module in real time (paced by pv, since nothing else here keeps time), and
 # of Audacious with its skinned interface playing it (when Audacious is
 # installed). Every program gets its own Xvfb; its X server's time is
@@ -73,8 +74,8 @@ count() {
 
 icon_name='Quibex zevuruvo#2$'
 
-# The disk on its own display; with "hidden", switched to hidden mode through
-# its tray icon before counting.
+# The disk on its own display; with "minimised", minimised to its tray icon
+# before counting; with "hidden", switched to hidden mode through the icon.
 measure_disk() {
   local mode=$1 program=${2:-$build/src/app/musicdisk}
   start_display tray
@@ -96,7 +97,7 @@ measure_disk() {
     sleep 0.01
   done
   sleep "$settle"
-  if [ "$mode" = hidden ]; then
+  if [ "$mode" = hidden ] || [ "$mode" = minimised ]; then
     local x=$(( (1024 - 350) / 2 )) y=$(( (768 - 368) / 2 ))
     xdotool mousemove $((x + 319)) $((y + 160)) && sleep 0.2 && xdotool click 1
     local icon=""
@@ -105,7 +106,9 @@ measure_disk() {
       sleep 0.1
     done
     sleep 0.3
-    for _ in 1 2 3; do xdotool mousemove --window "$icon" 5 5 click 3; sleep 0.3; done
+    if [ "$mode" = hidden ]; then
+      for _ in 1 2 3; do xdotool mousemove --window "$icon" 5 5 click 3; sleep 0.3; done
+    fi
     xdotool mousemove 0 0
     sleep "$settle"
   fi
@@ -184,6 +187,7 @@ echo "first tune: $first; $seconds s counted per program, $rounds rounds; load n
 for round in $(seq 1 "$rounds"); do
   echo "round $round (program, its % of one core, its X server's %)"
   measure_disk normal
+  measure_disk minimised
   measure_disk hidden
   [ -z "${CPU_USAGE_BASELINE:-}" ] || measure_disk normal "$CPU_USAGE_BASELINE/src/app/musicdisk" baseline
   [ "$have_pv" -eq 1 ] && measure_openmpt
@@ -211,8 +215,8 @@ awk '
   }
   END {
     print "summary (% of one core, user + system)"
-    split("musicdisk-normal musicdisk-hidden baseline-normal openmpt123 audacious floor", order, " ")
-    for (o = 1; o <= 6; o++) {
+    split("musicdisk-normal musicdisk-minimised musicdisk-hidden baseline-normal openmpt123 audacious floor", order, " ")
+    for (o = 1; o <= 7; o++) {
       name = order[o]
       if (!(name in names)) continue
       n = count[name]
@@ -234,6 +238,8 @@ awk '
     print "ratios of medians"
     if (("musicdisk-normal" in med) && ("openmpt123" in med))
       printf "  musicdisk - openmpt123: %.2f points of one core\n", med["musicdisk-normal"] - med["openmpt123"]
+    if (("musicdisk-minimised" in med) && ("openmpt123" in med))
+      printf "  minimised musicdisk - openmpt123: %.2f points of one core\n", med["musicdisk-minimised"] - med["openmpt123"]
     if (("musicdisk-hidden" in both) && ("musicdisk-normal" in both) && both["musicdisk-normal"] > 0)
       printf "  hidden / normal (process + X server): %.2f\n", both["musicdisk-hidden"] / both["musicdisk-normal"]
     if (("baseline-normal" in both) && ("musicdisk-normal" in both) && both["baseline-normal"] > 0)

@@ -4,7 +4,9 @@
 #include "platform/audio/AudioSink.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace thx {
 
@@ -17,6 +19,10 @@ namespace {
     constexpr std::int32_t bufferEnd = waveBufferLength << 16; // 640.0
     constexpr std::int32_t lastSample = bufferEnd - 1;
     constexpr int sixteenBitGain = 64;
+    // Clamping the sum before the gain keeps the product within 32 bits (so
+    // the conversion vectorises): 512 × 64 = 32768 is the first value held at
+    // the top, -512 × 64 = -32768 the last one reached at the bottom.
+    constexpr std::int32_t sixteenBitReach = 32768 / sixteenBitGain;
     constexpr int eightBitShift = 2;
 
 } // namespace
@@ -90,6 +96,41 @@ std::int32_t MixingOutput::positionStep(int period, int rate)
     return static_cast<std::int32_t>(std::min(step, static_cast<double>(bufferEnd - 1)));
 }
 
+namespace {
+
+    // The inner loops of mixVoices, one run of a voice within its buffer:
+    // adds `count` samples of `wave` at the volume row `row` into `out`,
+    // moving `position` (16.16) by `step` each; returns the position after.
+    // Taking plain pointers, the loops keep everything they read in
+    // registers instead of fetching the voice and the table again for each
+    // sample (a store into the mixing buffer could, as far as the compiler
+    // knows from the whole function, change them).
+    std::int32_t mixRun(const std::int32_t* row, const std::int8_t* wave, std::int32_t* out, int count,
+        std::int32_t position, std::int32_t step)
+    {
+        for (int j = 0; j < count; ++j) {
+            out[j] += row[wave[position >> 16] + 128];
+            position += step;
+        }
+        return position;
+    }
+
+    std::int32_t mixRunInterpolated(const std::int32_t* row, const std::int8_t* wave, std::int32_t* out,
+        int count, std::int32_t position, std::int32_t step)
+    {
+        for (int j = 0; j < count; ++j) {
+            const int index = position >> 16;
+            const std::int64_t fraction = position & 0xFFFF;
+            const std::int64_t here = row[wave[index] + 128];
+            const std::int64_t next = row[wave[index + 1] + 128];
+            out[j] += static_cast<std::int32_t>((here * (65536 - fraction) + next * fraction) >> 16);
+            position += step;
+        }
+        return position;
+    }
+
+} // namespace
+
 std::size_t MixingOutput::mixVoices(int count, std::size_t cursor)
 {
     if (replayer == nullptr || count <= 0)
@@ -118,22 +159,8 @@ std::size_t MixingOutput::mixVoices(int count, std::size_t cursor)
             if (position >= bufferEnd || position < 0)
                 position = position < 0 ? 0 : position % bufferEnd;
             const int run = std::min((lastSample - position) / step + 1, left);
-            if (interpolate) {
-                for (int j = 0; j < run; ++j) {
-                    const int index = position >> 16;
-                    const std::int64_t fraction = position & 0xFFFF;
-                    const std::int64_t here = row[static_cast<std::size_t>(wave[index] + 128)];
-                    const std::int64_t next = row[static_cast<std::size_t>(wave[index + 1] + 128)];
-                    out[done + j]
-                        += static_cast<std::int32_t>((here * (65536 - fraction) + next * fraction) >> 16);
-                    position += step;
-                }
-            } else {
-                for (int j = 0; j < run; ++j) {
-                    out[done + j] += row[static_cast<std::size_t>(wave[position >> 16] + 128)];
-                    position += step;
-                }
-            }
+            position = interpolate ? mixRunInterpolated(row.data(), wave, out + done, run, position, step)
+                                   : mixRun(row.data(), wave, out + done, run, position, step);
             done += run;
             left -= run;
         }
@@ -164,29 +191,47 @@ std::size_t MixingOutput::blockBytes() const
         * static_cast<std::size_t>(framesPerBlock) / framesPerSecond;
 }
 
+namespace {
+
+    // Converts `count` samples a chunk at a time: each chunk into a local
+    // buffer, then copied out. The caller's bytes might lie anywhere, even
+    // over the mixing buffer as far as the compiler can tell, which keeps it
+    // from converting many samples per instruction straight into them; the
+    // local buffer cannot, so the conversion runs vectorised.
+    template <std::size_t bytesPerSample, typename Convert>
+    void convertInChunks(const std::int32_t* mixed, std::size_t count, std::uint8_t* out, Convert convert)
+    {
+        constexpr std::size_t chunkSamples = 256;
+        std::array<std::uint8_t, chunkSamples * bytesPerSample> chunk;
+        for (std::size_t first = 0; first < count; first += chunkSamples) {
+            const std::size_t samples = std::min(chunkSamples, count - first);
+            for (std::size_t i = 0; i < samples; ++i)
+                convert(mixed[first + i], chunk.data() + i * bytesPerSample);
+            std::memcpy(out + first * bytesPerSample, chunk.data(), samples * bytesPerSample);
+        }
+    }
+
+} // namespace
+
 std::size_t MixingOutput::convertBlock(std::span<std::uint8_t> out) const
 {
     if (bitsPerSample == 16) {
         const std::size_t count = std::min(mixBuffer.size(), out.size() / 2);
-        // Clamping the sum before the gain keeps the product within 32 bits
-        // (so the loop vectorises): 512 × 64 = 32768 is the first value held
-        // at the top, -512 × 64 = -32768 the last one reached at the bottom.
-        constexpr std::int32_t reach = 32768 / sixteenBitGain;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::int32_t scaled = std::clamp(mixBuffer[i], -reach, reach) * sixteenBitGain;
+        convertInChunks<2>(mixBuffer.data(), count, out.data(), [](std::int32_t mixed, std::uint8_t* bytes) {
+            const std::int32_t scaled = std::clamp(mixed, -sixteenBitReach, sixteenBitReach) * sixteenBitGain;
             const auto sample = static_cast<std::int16_t>(std::min(scaled, 32767));
             const auto bits = static_cast<std::uint16_t>(sample);
-            out[2 * i] = static_cast<std::uint8_t>(bits & 0xFF);
-            out[2 * i + 1] = static_cast<std::uint8_t>(bits >> 8);
-        }
+            bytes[0] = static_cast<std::uint8_t>(bits & 0xFF);
+            bytes[1] = static_cast<std::uint8_t>(bits >> 8);
+        });
         return count * 2;
     }
     if (bitsPerSample == 8) {
         const std::size_t count = std::min(mixBuffer.size(), out.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            const int sample = std::clamp(mixBuffer[i] >> eightBitShift, -128, 127);
-            out[i] = static_cast<std::uint8_t>(sample + platform::eightBitMiddle);
-        }
+        convertInChunks<1>(mixBuffer.data(), count, out.data(), [](std::int32_t mixed, std::uint8_t* bytes) {
+            const int sample = std::clamp(mixed >> eightBitShift, -128, 127);
+            bytes[0] = static_cast<std::uint8_t>(sample + platform::eightBitMiddle);
+        });
         return count;
     }
     return 0;

@@ -2,6 +2,7 @@
 #include "thx/ThxWaveTables.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <vector>
 
@@ -52,24 +53,55 @@ namespace {
         return std::clamp(value, static_cast<Value>(sampleMin), static_cast<Value>(sampleMax));
     }
 
-    // A state-variable filter run over one cycle twice: a warm-up pass, then an
-    // output pass that writes the low-pass and the high-pass result. The mix of
-    // float and double rounding is deliberate: it fixes every table byte.
-    void filterCycle(std::span<const std::int8_t> in, Samples lowOut, Samples highOut, double coefficient)
+    // The coefficient of each filter step, low-pass set `step` and high-pass
+    // set 32 + step.
+    std::array<double, waves::filterStepCount> filterCoefficients()
     {
-        float band = 0.0f;
-        double low = 0.0;
-        for (const std::int8_t x : in) {
-            const double high = clampSample(x - static_cast<double>(band) - low);
-            band = clampSample(static_cast<float>(band + coefficient * high));
-            low = clampSample(low + coefficient * band);
+        constexpr float coefficientUnit = 0.0125f;
+        std::array<double, waves::filterStepCount> coefficients {};
+        for (int step = 0; step < waves::filterStepCount; ++step) {
+            const int frequency = 8 + 3 * step;
+            coefficients[static_cast<std::size_t>(step)] = frequency * static_cast<double>(coefficientUnit);
         }
+        return coefficients;
+    }
+
+    // A state-variable filter run over one cycle twice: a warm-up pass, then
+    // an output pass that writes the low-pass and the high-pass result. The
+    // mix of float and double rounding is deliberate: it fixes every table
+    // byte. All 31 steps run side by side over the same input: each step's
+    // filter depends only on its own previous values, so the processor works
+    // on the 31 chains at once instead of waiting on one chain's latency, and
+    // every step computes exactly what it would alone.
+    void filterCycleAllSteps(std::span<const std::int8_t> in, Samples block, std::size_t offset,
+        const std::array<double, waves::filterStepCount>& coefficient)
+    {
+        constexpr std::size_t steps = waves::filterStepCount;
+        std::array<float, steps> band {};
+        std::array<double, steps> low {};
+        for (const std::int8_t x : in) {
+            for (std::size_t step = 0; step < steps; ++step) {
+                const double high = clampSample(x - static_cast<double>(band[step]) - low[step]);
+                band[step] = clampSample(static_cast<float>(band[step] + coefficient[step] * high));
+                low[step] = clampSample(low[step] + coefficient[step] * band[step]);
+            }
+        }
+        std::array<std::int8_t, steps> lowOut {};
+        std::array<std::int8_t, steps> highOut {};
         for (std::size_t i = 0; i < in.size(); ++i) {
-            const double high = clampSample(static_cast<float>(in[i] - static_cast<double>(band) - low));
-            band = clampSample(static_cast<float>(band + coefficient * high));
-            low = clampSample(low + coefficient * band);
-            lowOut[i] = static_cast<std::int8_t>(static_cast<int>(low));
-            highOut[i] = static_cast<std::int8_t>(static_cast<int>(high));
+            for (std::size_t step = 0; step < steps; ++step) {
+                const double high
+                    = clampSample(static_cast<float>(in[i] - static_cast<double>(band[step]) - low[step]));
+                band[step] = clampSample(static_cast<float>(band[step] + coefficient[step] * high));
+                low[step] = clampSample(low[step] + coefficient[step] * band[step]);
+                lowOut[step] = static_cast<std::int8_t>(static_cast<int>(low[step]));
+                highOut[step] = static_cast<std::int8_t>(static_cast<int>(high));
+            }
+            for (std::size_t step = 0; step < steps; ++step) {
+                const std::size_t at = offset + i;
+                block[waves::setStart(static_cast<int>(step)) + at] = lowOut[step];
+                block[waves::setStart(waves::plainSet + 1 + static_cast<int>(step)) + at] = highOut[step];
+            }
         }
     }
 
@@ -106,17 +138,10 @@ void buildWaveTables(ThxWaveTables& tables)
             square);
     std::copy(noiseSamples.begin(), noiseSamples.end(), plain.begin() + waves::noiseOffset);
 
-    constexpr float coefficientUnit = 0.0125f;
-    for (int step = 0; step < waves::filterStepCount; ++step) {
-        const int frequency = 8 + 3 * step;
-        const double coefficient = frequency * static_cast<double>(coefficientUnit);
-        Samples lowSet = block.subspan(waves::setStart(step), waves::setBytes);
-        Samples highSet = block.subspan(waves::setStart(waves::plainSet + 1 + step), waves::setBytes);
-        forEachWaveform([&](std::size_t offset, std::size_t length) {
-            filterCycle(plain.subspan(offset, length), lowSet.subspan(offset, length),
-                highSet.subspan(offset, length), coefficient);
-        });
-    }
+    const std::array<double, waves::filterStepCount> coefficients = filterCoefficients();
+    forEachWaveform([&](std::size_t offset, std::size_t length) {
+        filterCycleAllSteps(plain.subspan(offset, length), block, offset, coefficients);
+    });
 }
 
 std::shared_ptr<const ThxWaveTables> sharedWaveTables()
