@@ -4,6 +4,7 @@
 // the compiler can vectorise them.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -14,6 +15,18 @@ inline constexpr int bytesPerPixel = 4;
 // fully opaque.
 inline constexpr int alphaByte = 3;
 inline constexpr std::uint8_t opaqueAlpha = 255;
+
+// The alpha byte of a pixel read as a 32-bit word in memory order, and the
+// colour bytes.
+inline constexpr std::uint32_t alphaBits
+    = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
+inline constexpr std::uint32_t colourBits = ~alphaBits;
+
+// An alpha value as it sits in a pixel word.
+inline constexpr std::uint32_t alphaWord(std::uint8_t alpha)
+{
+    return std::endian::native == std::endian::little ? static_cast<std::uint32_t>(alpha) << 24 : alpha;
+}
 
 inline std::uint32_t loadPixel(const std::uint8_t* bytes)
 {

@@ -2,7 +2,7 @@
 #include "visuals/InfoPanel.h"
 
 #include "resources/Pictures.h"
-#include "skin/PixelRows.h"
+#include "skin/PixelRowsMask.h"
 #include "skin/Widget.h"
 #include "visuals/BitmapFont.h"
 #include "visuals/HiddenScreen.h"
@@ -14,10 +14,6 @@
 #include <cstring>
 #include <limits>
 #include <string>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace visuals {
 
@@ -315,22 +311,6 @@ int figureFrameIndex(std::int32_t figureOffset)
 }
 
 namespace {
-    // The row copies of the mask in plain code the compiler vectorises.
-    struct PlainRows {
-        static void copyPixels(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
-        {
-            std::memcpy(target, source, pixels * bytesPerPixel);
-        }
-        static void copyColour(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
-        {
-            copyColourRow(target, source, pixels);
-        }
-        static void copyColourWhereAlpha(std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
-        {
-            copyColourRowWhereAlpha(target, source, pixels);
-        }
-    };
-
     template <class Rows>
     [[gnu::always_inline]] inline void maskFigureAndTitleRows(resources::Pixmap panel,
         const std::uint8_t* restore, resources::Pixmap background, resources::Pixmap frame,
@@ -384,72 +364,11 @@ namespace {
     }
 
 #if defined(__x86_64__)
-    // The same copies eight pixels a step in 256-bit registers. A row's last
-    // step ends at its last pixel and may overlap the one before: both
-    // copies give the same pixels when made twice (target and source never
-    // overlap). Rows of fewer than eight pixels take the plain loops.
-    struct Avx2Rows {
-        __attribute__((target("avx2"))) static void copyPixels(
-            std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
-        {
-            if (pixels < 8) {
-                std::memcpy(target, source, pixels * bytesPerPixel);
-                return;
-            }
-            skin::eightPixelSteps(
-                pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
-                    const std::size_t offset = pixel * bytesPerPixel;
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + offset),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset)));
-                });
-        }
-        __attribute__((target("avx2"))) static void copyColour(
-            std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
-        {
-            if (pixels < 8) {
-                copyColourRow(target, source, pixels);
-                return;
-            }
-            const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaBits));
-            skin::eightPixelSteps(
-                pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
-                    const std::size_t offset = pixel * bytesPerPixel;
-                    auto* to = reinterpret_cast<__m256i*>(target + offset);
-                    const __m256i from
-                        = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
-                    _mm256_storeu_si256(to, _mm256_blendv_epi8(from, _mm256_loadu_si256(to), alpha));
-                });
-        }
-        __attribute__((target("avx2"))) static void copyColourWhereAlpha(
-            std::uint8_t* target, const std::uint8_t* source, std::size_t pixels)
-        {
-            if (pixels < 8) {
-                copyColourRowWhereAlpha(target, source, pixels);
-                return;
-            }
-            const __m256i alpha = _mm256_set1_epi32(static_cast<int>(alphaBits));
-            const __m256i zero = _mm256_setzero_si256();
-            skin::eightPixelSteps(
-                pixels, [&](std::size_t pixel) __attribute__((target("avx2"))) {
-                    const std::size_t offset = pixel * bytesPerPixel;
-                    auto* to = reinterpret_cast<__m256i*>(target + offset);
-                    const __m256i from
-                        = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + offset));
-                    const __m256i old = _mm256_loadu_si256(to);
-                    // Lanes whose source alpha is 0 keep the old pixel; the others
-                    // take the source's colour and keep the old alpha.
-                    const __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(from, alpha), zero);
-                    const __m256i keep = _mm256_or_si256(transparent, alpha);
-                    _mm256_storeu_si256(to, _mm256_blendv_epi8(from, old, keep));
-                });
-        }
-    };
-
     __attribute__((target("avx2"))) void maskFigureAndTitleAvx2(resources::Pixmap panel,
         const std::uint8_t* restore, resources::Pixmap background, resources::Pixmap frame,
         std::int32_t figureOffset, int firstColumn, int endColumn)
     {
-        maskFigureAndTitleRows<Avx2Rows>(
+        maskFigureAndTitleRows<skin::MaskRowsAvx2>(
             panel, restore, background, frame, figureOffset, firstColumn, endColumn);
     }
 #endif
@@ -465,7 +384,8 @@ namespace {
             return;
         }
 #endif
-        maskFigureAndTitleRows<PlainRows>(panel, names, background, frame, figureOffset, first, end);
+        maskFigureAndTitleRows<skin::MaskRowsPlain>(
+            panel, names, background, frame, figureOffset, first, end);
     }
 } // namespace
 
@@ -479,7 +399,7 @@ void maskFigureAndTitlePlain(resources::Pixmap panel, resources::Pixmap backgrou
     std::int32_t figureOffset, int firstColumn, int endColumn)
 {
     if (panel != nullptr)
-        maskFigureAndTitleRows<PlainRows>(
+        maskFigureAndTitleRows<skin::MaskRowsPlain>(
             panel, nullptr, background, frame, figureOffset, firstColumn, endColumn);
 }
 

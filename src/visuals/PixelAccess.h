@@ -3,15 +3,18 @@
 
 #include "platform/PixelWords.h"
 #include "resources/Pixmap.h"
+#include "skin/PixelRowsMask.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 namespace visuals {
 
+using platform::alphaBits;
 using platform::alphaByte;
+using platform::alphaWord;
 using platform::bytesPerPixel;
+using platform::colourBits;
 using platform::opaqueAlpha;
 
 // The first byte of pixel (x, y) of a pixmap `width` pixels wide; the caller
@@ -41,18 +44,6 @@ inline void copyColour(std::uint8_t* target, const std::uint8_t* source)
 // Alpha argument of the row forms: leave each target pixel's alpha alone.
 inline constexpr int keepAlpha = -1;
 
-// The alpha byte of a pixel read as a 32-bit word in memory order, and the
-// colour bytes.
-inline constexpr std::uint32_t alphaBits
-    = std::endian::native == std::endian::little ? 0xFF000000u : 0x000000FFu;
-inline constexpr std::uint32_t colourBits = ~alphaBits;
-
-// An alpha value as it sits in a pixel word.
-inline constexpr std::uint32_t alphaWord(std::uint8_t alpha)
-{
-    return std::endian::native == std::endian::little ? static_cast<std::uint32_t>(alpha) << 24 : alpha;
-}
-
 // copyColour for `pixels` pixels in a row; `alpha` >= 0 also sets their alpha.
 inline void copyColourRow(std::uint8_t* __restrict target, const std::uint8_t* __restrict source,
     std::size_t pixels, int alpha = keepAlpha)
@@ -64,23 +55,7 @@ inline void copyColourRow(std::uint8_t* __restrict target, const std::uint8_t* _
             platform::storePixel(
                 target + byte, (platform::loadPixel(source + byte) & colourBits) | alphaPart);
     } else {
-        for (std::size_t byte = 0; byte < bytes; byte += bytesPerPixel)
-            platform::storePixel(target + byte,
-                (platform::loadPixel(source + byte) & colourBits)
-                    | (platform::loadPixel(target + byte) & alphaBits));
-    }
-}
-
-// copyColour for those of `pixels` pixels whose source alpha byte is not 0
-// (the others stay as they are), as whole-pixel selects.
-inline void copyColourRowWhereAlpha(
-    std::uint8_t* __restrict target, const std::uint8_t* __restrict source, std::size_t pixels)
-{
-    for (std::size_t byte = 0; byte < pixels * bytesPerPixel; byte += bytesPerPixel) {
-        const std::uint32_t from = platform::loadPixel(source + byte);
-        const std::uint32_t to = platform::loadPixel(target + byte);
-        platform::storePixel(
-            target + byte, (from & alphaBits) != 0 ? (from & colourBits) | (to & alphaBits) : to);
+        skin::copyColourRowKeepAlpha(target, source, pixels);
     }
 }
 
