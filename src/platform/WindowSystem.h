@@ -89,7 +89,10 @@ public:
     // minimised or covered by other windows everywhere. Nobody sees what is
     // presented then, so callers may leave presenting (and the work that
     // only feeds it) until it is true again; the system then shows the whole
-    // of the next frame presented, whatever `changed` says.
+    // of the next frame presented, whatever `changed` says. Meanwhile a
+    // system may hand out the timer's events in batches, several in a row
+    // (each late) after one wait, so that its thread wakes less often: every
+    // tick still comes, in order.
     virtual bool windowVisible() const { return true; }
 
     // Pointers may be made and chosen before the window exists; the choice is

@@ -13,6 +13,9 @@ namespace platform {
 namespace {
     constexpr unsigned leftButton = Button1;
     constexpr unsigned rightButton = Button3;
+    // While the window cannot be seen, the timer wakes the loop once for
+    // this many ticks (every 100 ms at the skin's 10 ms).
+    constexpr int unseenTicksPerWake = 10;
 } // namespace
 
 void X11WindowSystem::watchWindow(::Window window, EventWatcher watcher)
@@ -202,8 +205,14 @@ bool X11WindowSystem::nextEvent(WindowEvent& event)
                     continue;
                 // The interval counts from when the deadline was seen to pass,
                 // the delay left out: it is part of the tick, not of the period.
+                // While nobody sees the window the ticks come in batches
+                // (below); each batch hands out the ticks it slept through,
+                // one after the other, unless it fell a whole batch behind.
                 const auto late = std::chrono::duration_cast<std::chrono::microseconds>(now - timerDeadline_);
-                timerDeadline_ = now - timerDelay_ + timerInterval_;
+                if (!windowVisible() && now - timerDeadline_ < timerInterval_ * unseenTicksPerWake)
+                    timerDeadline_ += timerInterval_;
+                else
+                    timerDeadline_ = now - timerDelay_ + timerInterval_;
                 event = WindowEvent {};
                 event.type = WindowEventType::timer;
                 event.window = handle_;
@@ -211,7 +220,13 @@ bool X11WindowSystem::nextEvent(WindowEvent& event)
                     std::min<std::int64_t>(late.count(), std::numeric_limits<std::uint32_t>::max()));
                 return true;
             }
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(handOut - now);
+            // Waking costs more than most ticks' work once nothing is drawn:
+            // while the window cannot be seen, one wake-up serves a batch of
+            // ticks. Input still wakes the loop at once, and the ticks due
+            // by then follow it.
+            const Clock::time_point wakeAt
+                = windowVisible() ? handOut : handOut + timerInterval_ * (unseenTicksPerWake - 1);
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now);
             timeout = static_cast<int>(wait.count());
         }
         if (!waitForInput(timeout))

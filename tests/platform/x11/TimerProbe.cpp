@@ -11,6 +11,9 @@
 // shared memory where the server has it: the completion events the presenter
 // asks for must not add sleeps, and the close request is still handled
 // within a tick.
+// With the argument "unseen" the window hides itself on its first tick: every
+// tick still comes, at the same pace on average, but the thread wakes once
+// for a batch of ten, and the close request is handled within a batch.
 // Prints one line per failure and "timer: all checks passed"; exit 1 on failure.
 #include "CloseRequest.h"
 #include "platform/x11/X11WindowSystem.h"
@@ -41,7 +44,11 @@ struct Ticks {
     long switchesAtEnd = 0;
     std::size_t closedAtTick = 0; // ticks seen when the close request was handled
     bool whole = false; // every tick changes the whole window
+    bool unseen = false; // the window is hidden from the first tick on
 };
+
+// While the window cannot be seen, one wake-up serves this many ticks.
+constexpr int ticksPerUnseenWake = 10;
 
 long voluntarySwitches()
 {
@@ -54,6 +61,8 @@ void onTick(void* argument, std::uint32_t)
 {
     Ticks& ticks = *static_cast<Ticks*>(argument);
     ticks.times.push_back(Clock::now());
+    if (ticks.unseen && ticks.times.size() == 1)
+        ticks.window->hide();
     // A pixel that changes on every tick: each tick presents and writes.
     ticks.window->skinPixels[0] = static_cast<std::uint8_t>(ticks.times.size());
     ticks.window->markChanged({ 0, 0, ticks.whole ? size : 1, ticks.whole ? size : 1 });
@@ -80,6 +89,9 @@ int main(int argc, char** argv)
     skin::SkinWindow window(system, 0, 0, size, size, skinPixels.data(), nullptr);
     Ticks ticks;
     ticks.whole = argc > 1 && std::string_view(argv[1]) == "whole";
+    ticks.unseen = argc > 1 && std::string_view(argv[1]) == "unseen";
+    // Hidden, the ticks that follow a request come in the same batch.
+    const std::size_t closeWithin = ticks.unseen ? ticksPerUnseenWake : 1;
     ticks.system = &system;
     ticks.window = &window;
     ticks.other = XOpenDisplay(nullptr);
@@ -115,7 +127,7 @@ int main(int argc, char** argv)
     }
     // Sent during tick settling + counted; handled before the tick after it,
     // or with it when the server was slow to pass the message on.
-    if (ticks.closedAtTick > settlingTicks + countedTicks + 1) {
+    if (ticks.closedAtTick > settlingTicks + countedTicks + closeWithin) {
         std::printf("FAIL: the close request sent during tick %d was handled after tick %zu\n",
             settlingTicks + countedTicks, ticks.closedAtTick);
         ++failures;
@@ -129,10 +141,11 @@ int main(int argc, char** argv)
         ++failures;
     }
     // Over many ticks the interval holds (a single gap may look short when
-    // the tick before it was handled late).
+    // the tick before it was handled late; hidden, a batch's ticks come
+    // together).
     const std::size_t last = ticks.times.size() - 1;
     const auto span = std::chrono::duration_cast<microseconds>(ticks.times[last] - ticks.times[0]).count();
-    if (span < static_cast<long long>(last - 1) * 10000) {
+    if (span < static_cast<long long>(last - (ticks.unseen ? ticksPerUnseenWake : 1)) * 10000) {
         std::printf("FAIL: %zu ticks took %lld us, less than the interval each\n", last,
             static_cast<long long>(span));
         ++failures;
@@ -140,8 +153,12 @@ int main(int argc, char** argv)
     // One sleep a tick; half as many again leaves room for stray events.
     // With whole frames, waking for the completion events (one every third
     // tick) would make a third more.
+    // Hidden, one sleep a batch, with the same room.
     const long switches = ticks.switchesAtEnd - ticks.switchesAtStart;
-    if (switches > (ticks.whole ? countedTicks * 11 / 10 : countedTicks * 3 / 2)) {
+    const long allowed = ticks.unseen ? countedTicks / ticksPerUnseenWake * 3 / 2 + 1
+        : ticks.whole                 ? countedTicks * 11 / 10
+                                      : countedTicks * 3 / 2;
+    if (switches > allowed) {
         std::printf("FAIL: the window thread slept %ld times in %d ticks\n", switches, countedTicks);
         ++failures;
     }
