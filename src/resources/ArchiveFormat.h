@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace resources {
 
@@ -18,9 +19,13 @@ inline constexpr std::size_t archiveHeaderSize = 39 + archiveSpareBytes + 2;
 inline constexpr std::size_t maxEntryNameLength = 255;
 inline constexpr std::size_t maxEntryCount = 65535;
 inline constexpr std::uint32_t maxEntrySize = 2147483647;
-// Neither the packed stream nor the unpacked archive may declare more than
-// this; such a file is refused before anything is allocated for it.
-inline constexpr std::uint32_t maxArchiveBytes = 256u * 1024u * 1024u;
+// The packed stream and the unpacked archive declare their lengths in 32 bits:
+// neither can be longer than this.
+inline constexpr std::uint64_t maxArchiveBytes = 0xFFFFFFFFu;
+inline constexpr std::string_view archiveTooLargeMessage
+    = "the unpacked disk would be larger than 4 GiB - 1 byte, the most its 32-bit lengths can say";
+// The deflate format inflates to at most about 1032 times its packed size.
+inline constexpr std::uint64_t maxInflationRatio = 1032;
 
 inline constexpr std::uint8_t entryNameEnd = 0x0A;
 inline constexpr std::uint8_t entryNameEndAlternative = 0x00;

@@ -36,8 +36,6 @@ UnpackResult unpackArchiveStream(const PackedSource& source, const UnpackedSink&
         return UnpackResult::missingHeader;
     const std::uint32_t packedLength = readLe32(header.data());
     const std::uint32_t unpackedLength = readLe32(header.data() + 4);
-    if (packedLength > maxArchiveBytes || unpackedLength > maxArchiveBytes)
-        return UnpackResult::declaredTooLarge;
 
     InflateStream inflater;
     if (!inflater.ready)
@@ -95,11 +93,11 @@ UnpackResult unpackArchive(std::span<const std::uint8_t> packedFile, std::vector
     if (packedFile.size() >= packedHeaderSize) {
         const std::uint32_t packedLength = readLe32(packedFile.data());
         const std::uint32_t unpackedLength = readLe32(packedFile.data() + 4);
-        if (packedLength <= maxArchiveBytes && unpackedLength <= maxArchiveBytes) {
-            if (packedLength > packedFile.size() - packedHeaderSize)
-                return UnpackResult::streamTruncated;
-            archive.reserve(unpackedLength);
-        }
+        if (packedLength > packedFile.size() - packedHeaderSize)
+            return UnpackResult::streamTruncated;
+        // The declared length is trusted only as far as the stream could inflate.
+        archive.reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>(unpackedLength, std::uint64_t { packedLength } * maxInflationRatio)));
     }
     const UnpackResult result
         = unpackArchiveStream(packedBytesSource(packedFile), [&archive](std::span<const std::uint8_t> bytes) {
@@ -118,8 +116,6 @@ std::string_view describeUnpackResult(UnpackResult result)
         return "unpacked";
     case UnpackResult::missingHeader:
         return "file too short for the packed header";
-    case UnpackResult::declaredTooLarge:
-        return "declared length beyond 256 MiB";
     case UnpackResult::streamTruncated:
         return "packed stream longer than the file";
     case UnpackResult::badStream:

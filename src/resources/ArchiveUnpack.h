@@ -14,7 +14,6 @@ namespace resources {
 enum class UnpackResult {
     unpacked,
     missingHeader, // fewer than the 8 header bytes
-    declaredTooLarge, // packedLength or unpackedLength beyond maxArchiveBytes
     streamTruncated, // packedLength larger than the bytes present
     badStream, // zlib refused the stream, or it produced more or fewer bytes than declared
     notStored, // the unpacked bytes could not be stored (a full disk, say)

@@ -155,10 +155,8 @@ TEST_F(OpenedArchive, NameLengthLimitAndTerminators)
     EXPECT_EQ(read("zero"), bytesOf("0"));
     EXPECT_EQ(read(tooLong), std::nullopt);
 
-    archive.rewindToEntries();
-    std::string name;
-    ASSERT_EQ(archive.readEntryName(name), resources::EntryNameRead::name);
-    EXPECT_EQ(name, longest);
+    ASSERT_FALSE(archive.entries().empty());
+    EXPECT_EQ(archive.entries().front().name, longest);
 }
 
 TEST_F(OpenedArchive, EntryLargerThanTheRestOfTheArchiveIsMissing)

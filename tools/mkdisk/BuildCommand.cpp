@@ -14,6 +14,7 @@
 #include "resources/DiskManifest.h"
 #include "resources/DiskPictures.h"
 #include "resources/DiskSearch.h"
+#include "resources/PackedDiskWriter.h"
 #include "resources/ScrollTextFile.h"
 #include "thx/HiddenTune.h"
 #include "thx/ThxSongLoader.h"
@@ -67,9 +68,11 @@ namespace {
 
     // One entry of the disk to be, with the manifest line it comes from (0: the base disk).
     struct PlannedEntry {
-        resources::ArchiveEntry entry;
+        resources::ArchiveEntry entry; // a module's data stays in its file until the disk is written
         int line = 0;
         std::string origin; // the file or the base disk it comes from
+        std::optional<fs::path> file; // where the data is read again when the disk is written
+        std::uint64_t size = 0;
     };
 
     std::string lowerAscii(std::string text)
@@ -120,22 +123,16 @@ namespace {
         void open()
         {
             std::string error;
-            if (!readDisk(path_, bytes_, error)) {
+            if (!openDisk(path_, archive_, error))
                 report_.error(0,
                     "the base disk (for what the manifest leaves out): " + error
                         + (given_ ? "" : "; give one with --base DISK"));
-                return;
-            }
-            if (archive_.openBytes(bytes_, resources::ArchiveMode::plain)
-                != resources::ArchiveOpenResult::opened)
-                report_.error(0, path_ + ": cannot open the base disk");
         }
 
         Report& report_;
         std::string path_;
         bool given_;
         bool opened_ = false;
-        std::vector<std::uint8_t> bytes_;
         resources::DataArchive archive_;
     };
 
@@ -165,7 +162,9 @@ namespace {
     private:
         void add(std::string name, std::vector<std::uint8_t> data, int line, std::string origin)
         {
-            entries_.push_back({ { std::move(name), std::move(data) }, line, std::move(origin) });
+            const std::uint64_t size = data.size();
+            entries_.push_back(
+                { { std::move(name), std::move(data) }, line, std::move(origin), std::nullopt, size });
         }
 
         void addPictures()
@@ -242,7 +241,8 @@ namespace {
                             + ": the sound layer refuses it (not an XM, IT, S3M or MOD module it can play)");
                     continue;
                 }
-                add(name, std::move(bytes), tune.line, path.string());
+                // Only one module is held at a time: the disk is written from the files.
+                entries_.push_back({ { name, {} }, tune.line, path.string(), path, bytes.size() });
             }
         }
 
@@ -402,9 +402,9 @@ namespace {
         {
             std::uint64_t total = resources::archiveHeaderSize;
             for (const PlannedEntry& planned : entries_)
-                total += planned.entry.name.size() + 5 + planned.entry.data.size();
+                total += planned.entry.name.size() + 5 + planned.size;
             if (total > resources::maxArchiveBytes)
-                report_.error(0, "the disk would be larger than 256 MiB");
+                report_.error(0, std::string(resources::archiveTooLargeMessage));
         }
 
         Report& report_;
@@ -413,6 +413,43 @@ namespace {
         BaseDisk& base_;
         std::vector<PlannedEntry> entries_;
     };
+
+    // Streams the entries into the packed disk, modules read from their files
+    // one at a time as the compressing workers take them.
+    bool writeDisk(const std::string& output, std::vector<PlannedEntry>& planned, std::string& error)
+    {
+        return platform::replaceFileWith(
+            output,
+            [&](platform::PartialFile& file) {
+                resources::PackedDiskWriter writer(
+                    [&file](std::span<const std::uint8_t> bytes) { return file.append(bytes); });
+                bool written = writer.begin(static_cast<std::uint16_t>(planned.size()));
+                for (PlannedEntry& entry : planned) {
+                    if (!written)
+                        break;
+                    writer.waitForRoom();
+                    std::vector<std::uint8_t> data = std::move(entry.entry.data);
+                    if (entry.file) {
+                        std::string problem;
+                        if (!readWholeFile(*entry.file, data, problem) || data.size() != entry.size) {
+                            error = problem.empty()
+                                ? entry.file->string() + ": changed while the disk was made"
+                                : problem;
+                            return false;
+                        }
+                    }
+                    written = writer.add(std::move(entry.entry.name), std::move(data));
+                }
+                const auto header = written ? writer.finish() : std::nullopt;
+                if (!header) {
+                    if (!writer.error().empty())
+                        error = output + ": " + writer.error();
+                    return false;
+                }
+                return file.writeAt(0, *header);
+            },
+            error);
+    }
 
 } // namespace
 
@@ -460,11 +497,7 @@ int buildCommand(const std::vector<std::string>& arguments)
         return exitFailure;
     }
 
-    std::vector<resources::ArchiveEntry> entries;
-    for (PlannedEntry& entry : planned)
-        entries.push_back(std::move(entry.entry));
-    const std::vector<std::uint8_t> disk = resources::packArchive(resources::buildArchive(entries));
-    if (!platform::replaceFile(positional[1], disk, error)) {
+    if (!writeDisk(positional[1], planned, error)) {
         std::fprintf(stderr, "mkdisk: %s\n", error.c_str());
         return exitFailure;
     }

@@ -7,6 +7,7 @@
 #include "resources/ArchiveFormat.h"
 #include "resources/ArchiveWriter.h"
 #include "resources/DataArchive.h"
+#include "resources/PackedDiskWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -100,13 +101,13 @@ int packCommand(const std::vector<std::string>& arguments)
             return fail(path + ": larger than an entry can be");
         totalBytes += entry.name.size() + 5 + entry.data.size();
         if (totalBytes > resources::maxArchiveBytes)
-            return fail("the archive would be larger than 256 MiB");
+            return fail(std::string(resources::archiveTooLargeMessage));
         entries.push_back(std::move(entry));
     }
     warnAboutShadowedNames(entries);
 
-    const std::vector<std::uint8_t> archive = resources::buildArchive(entries);
-    const std::vector<std::uint8_t> output = plain ? archive : resources::packArchive(archive);
+    const std::vector<std::uint8_t> output
+        = plain ? resources::buildArchive(entries) : resources::packEntries(entries, 0);
     if (!platform::replaceFile(positional[0], output, error))
         return fail(error);
     return exitSuccess;

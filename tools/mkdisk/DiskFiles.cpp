@@ -7,6 +7,7 @@
 #include "resources/DataArchive.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace mkdisk {
 
@@ -27,44 +28,51 @@ std::string entryNameProblem(std::string_view name)
     return {};
 }
 
-// Reads a disk file, plain or packed, into plain archive bytes.
-bool readDisk(const std::string& path, std::vector<std::uint8_t>& archive, std::string& error)
+namespace {
+    // Why a packed file is not a disk, in words.
+    std::string whyNotADisk(const std::string& path)
+    {
+        std::vector<std::uint8_t> file;
+        std::string error;
+        if (!readWholeFile(path, file, error))
+            return error;
+        std::vector<std::uint8_t> archive;
+        const resources::UnpackResult result = resources::unpackArchive(file, archive);
+        if (result != resources::UnpackResult::unpacked)
+            return path + ": not a disk: " + std::string(resources::describeUnpackResult(result));
+        return path + ": not a disk: wrong magic line";
+    }
+} // namespace
+
+bool openDisk(const std::string& path, resources::DataArchive& archive, std::string& error)
 {
-    std::vector<std::uint8_t> file;
-    if (!readWholeFile(path, file, error))
-        return false;
-    const std::string_view magic = resources::archiveMagicLine;
-    const bool plain = file.size() >= magic.size() && std::equal(magic.begin(), magic.end(), file.begin());
-    if (plain) {
-        archive = std::move(file);
+    std::string magic(resources::archiveMagicLine.size(), '\0');
+    std::ifstream(path, std::ios::binary).read(magic.data(), static_cast<std::streamsize>(magic.size()));
+    const bool plain = magic == resources::archiveMagicLine;
+    archive.printWrongMagicLine(false);
+    switch (
+        archive.open(path.c_str(), plain ? resources::ArchiveMode::plain : resources::ArchiveMode::packed)) {
+    case resources::ArchiveOpenResult::opened:
         return true;
-    }
-    const resources::UnpackResult result = resources::unpackArchive(file, archive);
-    if (result != resources::UnpackResult::unpacked) {
-        error = path + ": not a disk: " + std::string(resources::describeUnpackResult(result));
+    case resources::ArchiveOpenResult::cannotOpen:
+        error = path + ": " + (archive.openProblem().empty() ? "cannot be opened" : archive.openProblem());
+        return false;
+    case resources::ArchiveOpenResult::wrongMagic:
+        error = whyNotADisk(path);
         return false;
     }
-    if (archive.size() < magic.size() || !std::equal(magic.begin(), magic.end(), archive.begin())) {
-        error = path + ": not a disk: wrong magic line";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool readDiskEntries(
     const std::string& path, std::vector<resources::ArchiveEntry>& entries, std::string& error)
 {
-    std::vector<std::uint8_t> archiveBytes;
-    if (!readDisk(path, archiveBytes, error))
-        return false;
     resources::DataArchive archive;
-    if (archive.openBytes(archiveBytes, resources::ArchiveMode::plain)
-        != resources::ArchiveOpenResult::opened) {
-        error = path + ": cannot open the archive (no temporary file?)";
+    if (!openDisk(path, archive, error))
         return false;
-    }
     if (archive.readAllEntries(entries) == resources::EntryWalk::truncated) {
-        error = path + ": damaged: entry " + std::to_string(entries.size() + 1) + " runs past the end";
+        error = path + ": damaged: entry " + std::to_string(entries.size() + 1)
+            + (archive.entryProblem().empty() ? " runs past the end" : ": " + archive.entryProblem());
         return false;
     }
     return true;

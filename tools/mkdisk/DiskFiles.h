@@ -3,6 +3,7 @@
 #pragma once
 
 #include "resources/ArchiveWriter.h"
+#include "resources/DataArchive.h"
 
 #include <cstdint>
 #include <string>
@@ -14,8 +15,8 @@ namespace mkdisk {
 // Why a name cannot be stored in an archive, or empty when it can.
 std::string entryNameProblem(std::string_view name);
 
-// Reads a disk file, plain or packed, into plain archive bytes.
-bool readDisk(const std::string& path, std::vector<std::uint8_t>& archive, std::string& error);
+// Opens a disk file, plain or packed; false with `error` in words when it is not a disk.
+bool openDisk(const std::string& path, resources::DataArchive& archive, std::string& error);
 
 // Every entry of a disk file, in archive order.
 bool readDiskEntries(

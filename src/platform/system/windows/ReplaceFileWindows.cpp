@@ -45,7 +45,23 @@ namespace {
 
 } // namespace
 
-bool replaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error)
+bool PartialFile::append(std::span<const std::uint8_t> bytes)
+{
+    LARGE_INTEGER end {};
+    return SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), end, nullptr, FILE_END)
+        && writeAll(reinterpret_cast<HANDLE>(handle_), bytes);
+}
+
+bool PartialFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    LARGE_INTEGER position {};
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(reinterpret_cast<HANDLE>(handle_), position, nullptr, FILE_BEGIN)
+        && writeAll(reinterpret_cast<HANDLE>(handle_), bytes);
+}
+
+bool replaceFileWith(const std::filesystem::path& path, const std::function<bool(PartialFile& file)>& write,
+    std::string& error)
 {
     const std::string directory = path.has_parent_path() ? path.parent_path().string() : ".";
     // GetTempFileNameA makes an empty file of a short unique name ("prtXXXX.tmp").
@@ -61,7 +77,9 @@ bool replaceFile(const std::filesystem::path& path, std::span<const std::uint8_t
         DeleteFileA(temporary);
         return false;
     }
-    const bool complete = writeAll(file, bytes);
+    PartialFile partial(reinterpret_cast<std::intptr_t>(file));
+    error.clear();
+    const bool complete = write(partial);
     std::string why = complete ? std::string() : lastErrorText();
     const bool closed = CloseHandle(file) != 0;
     if (complete && closed
@@ -69,9 +87,16 @@ bool replaceFile(const std::filesystem::path& path, std::span<const std::uint8_t
         return true;
     if (why.empty())
         why = lastErrorText();
-    error = path.string() + ": cannot write: " + why;
+    if (error.empty())
+        error = path.string() + ": cannot write: " + why;
     DeleteFileA(temporary);
     return false;
+}
+
+bool replaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string& error)
+{
+    return replaceFileWith(
+        path, [bytes](PartialFile& file) { return file.append(bytes); }, error);
 }
 
 } // namespace platform
