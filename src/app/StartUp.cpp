@@ -11,10 +11,12 @@
 #include "app/ScrollTextBlock.h"
 #include "app/ScrollTextSetup.h"
 #include "app/TrayIconHandlers.h"
+#include "platform/DiskFile.h"
 #include "platform/MessageBox.h"
 #include "resources/Pictures.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 
@@ -39,6 +41,9 @@ int appMain(AppState& state, const std::string& diskPath)
     unscrambleScrollText(block);
     state.visuals.extractionDone = false;
 
+    // A disk unpacked whole into a temporary file beyond `ulimit -f` then fails
+    // its write, which ends the program as any disk that does not unpack.
+    platform::ignoreFileSizeLimitSignal();
     switch (state.archive.open(diskPath.c_str(), resources::ArchiveMode::packed)) {
     case resources::ArchiveOpenResult::opened:
         break;
@@ -46,6 +51,11 @@ int appMain(AppState& state, const std::string& diskPath)
         // The archive has printed its line and closed its stream.
         std::exit(exitAfterWrongMagic);
     case resources::ArchiveOpenResult::cannotOpen:
+        // The message says only "not found"; why it could not be opened
+        // (permissions, not a regular file) goes to stderr.
+        if (!state.archive.openProblem().empty())
+            std::fprintf(
+                stderr, "musicdisk: %s: %s\n", diskPath.c_str(), state.archive.openProblem().c_str());
         platform::showMessageBox(diskPath + " inge hittad", fatalCaption);
         return exitAfterFailure;
     }

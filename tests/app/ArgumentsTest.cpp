@@ -56,7 +56,7 @@ TEST(Arguments, EachCommandLineEndsAsItShould)
         { "relative disk path", { "elsewhere/my.bin" }, 1, "", reachedWindow },
         { "not a disk", { "elsewhere/bad.bin" }, 255, notADisk, "" },
         { "missing disk", { "elsewhere/none.bin" }, 1, "", missing("elsewhere/none.bin") },
-        { "a folder", { "elsewhere" }, 255, notADisk, "" },
+        { "a folder", { "elsewhere" }, 1, "", missing("elsewhere") }, // refused before it is opened
         { "path after --", { "--", "-odd.bin" }, 1, "", missing("-odd.bin") },
     };
     for (const ArgumentCase& c : cases) {
