@@ -2,6 +2,7 @@
 #include "resources/EntryTable.h"
 
 #include "resources/ArchiveFormat.h"
+#include "resources/ByteReader.h"
 
 #include <zlib.h>
 
@@ -19,34 +20,6 @@ namespace {
     {
         return static_cast<std::uint32_t>(crc32_z(0, bytes.data(), bytes.size()));
     }
-
-    // Reads little-endian fields in order; every read is checked against the end.
-    class FieldReader {
-    public:
-        explicit FieldReader(std::span<const std::uint8_t> bytes)
-            : bytes_(bytes)
-        {
-        }
-        bool has(std::size_t count) const { return bytes_.size() - at_ >= count; }
-        std::uint8_t u8() { return bytes_[at_++]; }
-        std::uint32_t le32()
-        {
-            const std::uint32_t value = readLe32(bytes_.data() + at_);
-            at_ += 4;
-            return value;
-        }
-        std::string text(std::size_t count)
-        {
-            std::string value(reinterpret_cast<const char*>(bytes_.data() + at_), count);
-            at_ += count;
-            return value;
-        }
-        bool atEnd() const { return at_ == bytes_.size(); }
-
-    private:
-        std::span<const std::uint8_t> bytes_;
-        std::size_t at_ = 0;
-    };
 
     bool nameCanBeStored(std::string_view name)
     {
@@ -99,34 +72,37 @@ std::optional<EntryTable> decodeEntryTable(std::span<const std::uint8_t> bytes)
     const std::span<const std::uint8_t> body = bytes.first(bytes.size() - 4);
     if (crcOf(body) != readLe32(bytes.data() + body.size()))
         return std::nullopt;
-    FieldReader reader(body.subspan(entryTableTag.size()));
+    ByteReader reader(body, entryTableTag.size());
+    if (!reader.has(fixedPartSize - entryTableTag.size()))
+        return std::nullopt;
     EntryTable table;
-    table.packedLength = reader.le32();
-    table.unpackedLength = reader.le32();
-    table.streamAdler = reader.le32();
-    table.headerPackedSize = reader.le32();
-    const std::uint32_t count = reader.le32();
+    table.packedLength = reader.readU32LittleEndian();
+    table.unpackedLength = reader.readU32LittleEndian();
+    table.streamAdler = reader.readU32LittleEndian();
+    table.headerPackedSize = reader.readU32LittleEndian();
+    const std::uint32_t count = reader.readU32LittleEndian();
     if (count > maxEntryCount)
         return std::nullopt;
     table.records.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!reader.has(1))
             return std::nullopt;
-        const std::size_t nameLength = reader.u8();
+        const std::size_t nameLength = reader.readU8();
         if (!reader.has(nameLength + recordFixedSize - 1))
             return std::nullopt;
         EntryTableRecord record;
-        record.name = reader.text(nameLength);
-        record.recordOffset = reader.le32();
-        record.size = reader.le32();
-        record.packedOffset = reader.le32();
-        record.packedSize = reader.le32();
-        record.dataCrc = reader.le32();
+        const std::span<const std::uint8_t> name = reader.readBytes(nameLength);
+        record.name.assign(name.begin(), name.end());
+        record.recordOffset = reader.readU32LittleEndian();
+        record.size = reader.readU32LittleEndian();
+        record.packedOffset = reader.readU32LittleEndian();
+        record.packedSize = reader.readU32LittleEndian();
+        record.dataCrc = reader.readU32LittleEndian();
         if (!nameCanBeStored(record.name))
             return std::nullopt;
         table.records.push_back(std::move(record));
     }
-    if (!reader.atEnd() || !recordsFollowOneAnother(table))
+    if (reader.remaining() != 0 || !recordsFollowOneAnother(table))
         return std::nullopt;
     return table;
 }
