@@ -6,9 +6,9 @@
 # null sink (paced in real time), after 3 seconds to settle.
 # Usage: bench/windows/wine_cpu.sh MUSICDISK.EXE LINUX_MUSICDISK DATA.BIN [SECONDS]
 set -uo pipefail
-exe=$1
-linux_program=$2
-disk=$3
+exe=$(realpath "$1")
+linux_program=$(realpath "$2")
+disk=$(realpath "$3")
 seconds=${4:-20}
 here=$(dirname "$0")
 source "$here/../../tests/e2e/e2e_common.sh"

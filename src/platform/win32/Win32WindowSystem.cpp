@@ -266,8 +266,17 @@ void Win32WindowSystem::destroyWindow()
 
 void Win32WindowSystem::show()
 {
-    if (window_ != nullptr)
-        ShowWindow(window_, SW_SHOWNORMAL);
+    if (window_ == nullptr)
+        return;
+    // Frames left out while the window was hidden: the next one is shown whole.
+    if (!IsWindowVisible(window_))
+        wholeFrameDue_ = true;
+    ShowWindow(window_, SW_SHOWNORMAL);
+}
+
+bool Win32WindowSystem::windowVisible() const
+{
+    return window_ != nullptr && IsWindowVisible(window_) && !IsIconic(window_);
 }
 
 void Win32WindowSystem::hide()

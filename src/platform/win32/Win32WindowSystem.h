@@ -56,6 +56,7 @@ public:
     void setShape(const Region& region) override;
     void present(const std::uint8_t* pixels, int width, int height, const Region& changed) override;
     void setIcon(const IconImage& icon) override;
+    bool windowVisible() const override;
     CursorHandle createCursor(const CursorImage& image) override;
     void setCursor(CursorHandle cursor) override;
     void startTimer(unsigned intervalMilliseconds) override;

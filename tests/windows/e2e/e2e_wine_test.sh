@@ -8,9 +8,9 @@
 #   HOST_BUILD: the Linux build tree of the same source (its musicdisk,
 #   thxrender, mkdisk and e2e_x_helper).
 set -uo pipefail
-program=$1
-disk=$2
-host=$3
+program=$(realpath "$1")
+disk=$(realpath "$2")
+host=$(realpath "$3")
 tool="$(dirname "$0")/wine_e2e_tool.py"
 helper="$host/tests/e2e/e2e_x_helper"
 linux_program="$host/src/app/musicdisk"
@@ -51,7 +51,7 @@ step "the Linux build's first frame, for comparison"
 (cd "$run" && exec env MUSICDISK_AUDIO=null MUSICDISK_SCALE=1 "$linux_program" "$run/data.bin" \
   >"$work/linux-out.txt" 2>"$work/linux-err.txt") &
 linux_pid=$!
-wait_for 150 xdotool search --name "$window_name" || fail "no window from the Linux build"
+wait_for 300 xdotool search --name "$window_name" || fail "no window from the Linux build: $(cat "$work/linux-err.txt")"
 sleep 1
 "$helper" shot "$work/linux.ppm" || fail "no screenshot"
 kill "$linux_pid" 2>/dev/null
@@ -91,8 +91,12 @@ for button in "109 221" "104 160"; do
   before=$(frames "$music")
   click_at $button
   wait_for 100 has_sound_after "$music" "$before" || fail "no sound after the button at $button"
-  "$helper" shot "$work/after.ppm"
-  differing=$(composer_change "$work/before.ppm" "$work/after.ppm")
+  for _ in $(seq 1 20); do
+    "$helper" shot "$work/after.ppm"
+    differing=$(composer_change "$work/before.ppm" "$work/after.ppm")
+    [ "$differing" -gt 100 ] && break
+    sleep 0.2
+  done
   [ "$differing" -gt 100 ] || fail "composer line unchanged after the button at $button ($differing pixels)"
 done
 click_at 104 185
@@ -107,25 +111,55 @@ wait_for 100 has_sound_after "$music" "$played_at" || fail "no sound after play"
 step "minimise docks the icon in trayer; a left click restores"
 click_at 319 160
 wait_for 50 is_unmapped "$window" || fail "window still mapped after minimise"
-tray_window=$(xdotool search --class trayer | head -n1)
 icon=""
+# Wine docks the icon as a window of its desktop process (explorer.exe) in trayer.
 find_icon() {
-  icon=$(xwininfo -children -id "$tray_window" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' | head -n1)
-  [ -n "$icon" ] && is_viewable "$icon"
+  local candidate
+  icon=""
+  for candidate in $(xdotool search --class explorer.exe 2>/dev/null); do
+    if is_docked "$candidate" && is_viewable "$candidate"; then icon=$candidate; return 0; fi
+  done
+  return 1
+}
+# Rests the pointer on the icon once the dock has settled where openbox puts
+# it: Wine takes a click only after the pointer has rested on the icon a
+# moment, and not so long that the icon's tip opens under the pointer.
+point_at_icon() {
+  sleep 1
+  find_icon || fail "the icon went away"
+  xdotool mousemove --window "$icon" 8 8
+  sleep 0.3
+}
+click_icon() {
+  point_at_icon
+  xdotool mousedown "$1"
+  sleep 0.1
+  xdotool mouseup "$1"
 }
 wait_for 100 find_icon || fail "no icon docked in trayer"
-sleep 0.3
-xdotool mousemove --window "$icon" 5 5 click 1
-wait_for 50 is_viewable "$window" || fail "window not back after a left click"
+# A click lost on the way (the dock still moving) is given again: a second
+# left click on a shown window's icon cannot happen, the icon is gone.
+for attempt in 1 2 3; do
+  click_icon 1
+  wait_for 30 is_viewable "$window" && break
+  echo "left click $attempt not taken"
+done
+is_viewable "$window" || fail "window not back after a left click"
+wait_for 50 sh -c "! xwininfo -id $icon >/dev/null 2>&1 || [ \"\$(xwininfo -id $icon | sed -n 's/^ *Map State: //p')\" != IsViewable ]" \
+  || fail "icon still docked after the restore"
 
 step "three right clicks open hidden mode with the chip tune"
 click_at 319 160
 wait_for 50 is_unmapped "$window" || fail "window still mapped after minimise"
 wait_for 100 find_icon || fail "no icon docked in trayer"
-sleep 0.3
-for _ in 1 2 3; do
-  xdotool mousemove --window "$icon" 5 5 click 3
+click_icon 3
+# Two quick clicks after it: the second press arrives as a double click, and
+# its release still counts.
+for _ in 1 2; do
   sleep 0.15
+  xdotool mousedown 3
+  sleep 0.05
+  xdotool mouseup 3
 done
 wait_for 50 is_viewable "$window" || fail "window not back after three right clicks"
 wait_for 100 noisy_panel || fail "no noise in the panel"

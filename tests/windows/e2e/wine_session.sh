@@ -6,8 +6,8 @@
 root_colour="#ff00ff" # found in no pixel of the skin: where it shows, the window is not
 
 missing=""
-for tool in wine wineserver wineboot Xvfb openbox trayer xdotool xwininfo xsetroot python3; do
-  command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
+for needed_tool in wine wineserver wineboot Xvfb openbox trayer xdotool xwininfo xsetroot python3; do
+  command -v "$needed_tool" >/dev/null 2>&1 || missing="$missing $needed_tool"
 done
 if [ -n "$missing" ]; then
   echo "SKIP: missing$missing"
@@ -39,8 +39,9 @@ start_session() {
   xsetroot -solid "$root_colour"
   openbox --sm-disable >/dev/null 2>&1 &
   session_pids+=($!)
+  # A dock for openbox: a framed trayer would have its clicks taken by the frame.
   trayer --edge bottom --align right --widthtype request --height 24 \
-    --SetDockType false --SetPartialStrut false >/dev/null 2>&1 &
+    --SetDockType true --SetPartialStrut false >/dev/null 2>&1 &
   session_pids+=($!)
 
   export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64

@@ -127,7 +127,7 @@ DeviceResult WaveOutBlockDevice::unprepare(BlockHeader& block)
     if (device_ == nullptr)
         return DeviceResult::notOpen;
     const auto found = slots_.find(&block);
-    if (found == slots_.end()) {
+    if (found == slots_.end() || !(found->second.header->dwFlags & WHDR_PREPARED)) {
         block.flags.fetch_and(~blockPrepared, std::memory_order_acq_rel);
         return DeviceResult::success;
     }
@@ -136,8 +136,8 @@ DeviceResult WaveOutBlockDevice::unprepare(BlockHeader& block)
     const MMRESULT result = waveOutUnprepareHeader(device_, found->second.header, sizeof(WAVEHDR));
     if (result != MMSYSERR_NOERROR)
         return fromWaveOut(result);
-    freeSlot(found->second);
-    slots_.erase(found);
+    // The header's memory stays for the block's next turn: nothing is
+    // allocated while the stream plays. close frees it.
     block.flags.fetch_and(~blockPrepared, std::memory_order_acq_rel);
     return DeviceResult::success;
 }
@@ -148,12 +148,10 @@ DeviceResult WaveOutBlockDevice::write(BlockHeader& block)
     if (device_ == nullptr)
         return DeviceResult::notOpen;
     const auto found = slots_.find(&block);
-    if (found == slots_.end())
+    if (found == slots_.end() || !(found->second.header->dwFlags & WHDR_PREPARED))
         return DeviceResult::unprepared;
     if (found->second.header->dwFlags & WHDR_INQUEUE)
         return DeviceResult::stillPlaying;
-    // The owner may have changed the block's data since it was prepared.
-    found->second.header->lpData = reinterpret_cast<LPSTR>(block.data);
     block.flags.fetch_and(~blockDone, std::memory_order_acq_rel);
     block.flags.fetch_or(blockQueued, std::memory_order_acq_rel);
     ++queued_;
@@ -231,7 +229,8 @@ DeviceResult WaveOutBlockDevice::close()
     if (queued_ != 0)
         return DeviceResult::stillPlaying;
     for (auto& [block, slot] : slots_) {
-        waveOutUnprepareHeader(device_, slot.header, sizeof(WAVEHDR));
+        if (slot.header->dwFlags & WHDR_PREPARED)
+            waveOutUnprepareHeader(device_, slot.header, sizeof(WAVEHDR));
         block->flags.fetch_and(~blockPrepared, std::memory_order_acq_rel);
         freeSlot(slot);
     }
