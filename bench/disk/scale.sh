@@ -48,13 +48,13 @@ mapfile -t rows < <(sed -n '/^\[tunes\]/,$p' "$source_dir/content/default-disk.i
 
 # make_disk NAME COUNT BIG: COUNT tunes, the last BIG of them large modules.
 make_disk() {
-  local count=$2 big=$3 folder="$work/disks/$1" i row file rest composer title flags
+  local count=$2 big=$3 folder="$work/disks/$1" i row file rest composer title flags prefix
   mkdir -p "$folder/modules"
   {
     echo "[tunes]"
     for i in $(seq 0 $((count - 1))); do
       if [ "$i" -ge $((count - big)) ]; then
-        file=$(printf 'big%03d.xm' "$i")
+        printf -v file 'big%03d.xm' "$i"
         [ -f "$work/big/$file" ] || { mkdir -p "$work/big"; "$work/big_module" "$work/big/$file" 2500000 "$i"; }
         ln -f "$work/big/$file" "$folder/modules/$file"
         echo "modules/$file = Writer | Large $i"
@@ -63,10 +63,11 @@ make_disk() {
       row=${rows[$((i % ${#rows[@]}))]}
       file=${row%%=*}
       rest=${row#*=}
-      ln -f "$work/default/$file" "$folder/modules/$(printf 't%03d_' "$i")$file"
+      printf -v prefix 't%03d_' "$i"
+      ln -f "$work/default/$file" "$folder/modules/$prefix$file"
       composer=${rest%%|*}; title=${rest#*|}; flags=""
       if [[ $title == *"|"* ]]; then flags=" |${title#*|}"; title=${title%%|*}; fi
-      echo "modules/$(printf 't%03d_' "$i")$file = $composer| ${title# } $i$flags"
+      echo "modules/$prefix$file = $composer| ${title# } $i$flags"
     done
   } > "$folder/disk.ini"
 }
