@@ -22,7 +22,7 @@ test_packages=(
   dbus dbus-daemon playerctl python3-dbus python3-gi
   pipewire pipewire-bin pipewire-alsa pipewire-pulse wireplumber
   picom xcompmgr weston xwayland hsetroot
-  desktop-file-utils appstream man-db groff-base
+  desktop-file-utils xdg-utils appstream man-db groff-base
   dpkg-dev file lintian
 )
 

@@ -11,20 +11,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
-            return { CommandAction::showHelp, std::nullopt, {} };
+            return { CommandAction::showHelp, {}, false, {} };
         } else if (!optionsEnded && argument == "--version") {
-            return { CommandAction::showVersion, std::nullopt, {} };
+            return { CommandAction::showVersion, {}, false, {} };
+        } else if (!optionsEnded && argument == "--new-instance") {
+            line.newInstance = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-            return { CommandAction::refuse, std::nullopt,
+            return { CommandAction::refuse, {}, false,
                 "musicdisk: unknown option \"" + argument + "\" (see musicdisk --help)" };
-        } else if (line.diskPath) {
-            return { CommandAction::refuse, std::nullopt,
-                "musicdisk: one disk at a time, not \"" + *line.diskPath + "\" and \"" + argument
-                    + "\" (see musicdisk --help)" };
         } else if (argument.empty()) {
-            return { CommandAction::refuse, std::nullopt, "musicdisk: the disk path is empty" };
+            return { CommandAction::refuse, {}, false, "musicdisk: a path is empty" };
         } else {
-            line.diskPath = argument;
+            line.paths.push_back(argument);
         }
     }
     return line;
@@ -32,11 +30,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
 
 std::string usageText()
 {
-    return "usage: musicdisk [PATH]\n"
+    return "usage: musicdisk [--new-instance] [PATH]\n"
+           "       musicdisk [--new-instance] MODULE... | FOLDER...\n"
            "       musicdisk --help | --version\n"
            "\n"
            "A music disk: plays the tracker modules of a disk (data.bin) in a shaped,\n"
            "skinned player window. PATH plays the disk at PATH instead of searching.\n"
+           "MODULE and FOLDER play module files (any format libopenmpt reads) and the\n"
+           "modules of a folder (sorted by name, not its subfolders), at most 999 in all,\n"
+           "on the skin, chip tune and scroll text of the disk the search finds; the\n"
+           "composer and title come from each module, else from its file name.\n"
+           "\n"
+           "When a disk already plays on this desktop session, musicdisk hands the\n"
+           "paths over to it (without paths: brings its window up) and ends.\n"
            "\n"
            "Without PATH the disk is the first of:\n"
            "  ./data.bin                          (the current folder)\n"
@@ -46,9 +52,10 @@ std::string usageText()
            "Extracted modules are written to elite/ under the current folder.\n"
            "\n"
            "Options:\n"
-           "  -h, --help   this text\n"
-           "  --version    the version\n"
-           "  --           the next argument is a PATH, even if it begins with \"-\"\n"
+           "  --new-instance  a window of its own, even when a disk already plays\n"
+           "  -h, --help      this text\n"
+           "  --version       the version\n"
+           "  --              the arguments after it are paths, even if they begin with \"-\"\n"
            "\n"
            "Environment:\n"
            "  MUSICDISK_AUDIO       unset or \"alsa\": the ALSA default device; \"null\": silence;\n"
@@ -64,9 +71,10 @@ std::string usageText()
            "  XDG_DATA_HOME, XDG_DATA_DIRS  where the disk is looked for\n"
            "  DISPLAY               the X display\n"
            "\n"
-           "Exit status: 0 after --help or --version; 1 after quitting, or when the disk,\n"
-           "its skin or the display is missing; 2 for a command line it does not take;\n"
-           "255 when the file is not a disk.\n";
+           "Exit status: 0 after --help or --version, or after handing over to the disk\n"
+           "that plays already; 1 after quitting, or when the disk, its skin or the\n"
+           "display is missing; 2 for a command line it does not take; 255 when a path\n"
+           "is neither a disk, nor a module, nor a folder with modules.\n";
 }
 
 std::string versionText()

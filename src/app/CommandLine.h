@@ -1,4 +1,5 @@
-// The music disk's command line: an optional disk path, --help and --version.
+// The music disk's command line: a disk, module files or folders of modules,
+// --new-instance, --help and --version.
 #pragma once
 
 #include <optional>
@@ -11,7 +12,7 @@ namespace app {
 inline constexpr int exitBadArguments = 2;
 
 enum class CommandAction {
-    play, // run the disk (at diskPath, or the one the search finds)
+    play, // run the disk or the modules named by paths (none: the disk the search finds)
     showHelp,
     showVersion,
     refuse, // error holds the one line to print
@@ -19,12 +20,15 @@ enum class CommandAction {
 
 struct CommandLine {
     CommandAction action = CommandAction::play;
-    std::optional<std::string> diskPath; // PATH given on the command line
+    // The paths given: one disk, or module files and folders of modules.
+    std::vector<std::string> paths;
+    // Start a window of its own even when a disk already plays on the desktop.
+    bool newInstance = false;
     std::string error;
 };
 
 // Reads the arguments after the program name. "--" ends the options, so a
-// disk whose name begins with '-' can still be named.
+// path whose name begins with '-' can still be named.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // The text --help prints and --version prints, each ending in a line feed.

@@ -4,10 +4,14 @@
 
 #include "app/AppState.h"
 #include "app/QuitApp.h"
+#include "app/StartUp.h"
 #include "app/TrayIconHandlers.h"
 #include "music/SoundLibrary.h"
+#include "music/TuneTable.h"
 #include "platform/Desktop.h"
+#include "platform/MessageBox.h"
 #include "platform/Windows1252.h"
+#include "resources/DataArchive.h"
 
 #include <cmath>
 
@@ -15,11 +19,20 @@ namespace app {
 namespace {
     // The window slot that refreshes the media player every frame.
     constexpr int mediaPlayerSlot = 4;
+    // The window slot that plays what remote callers opened.
+    constexpr int openedFilesSlot = 5;
+    // Paths handed over within this time of each other play as one disk.
+    constexpr std::chrono::milliseconds openedSettleTime { 100 };
     constexpr double microsecondsPerSecond = 1e6;
 
     void refreshMediaPlayer(void* session, std::uint32_t)
     {
         static_cast<platform::DesktopSession*>(session)->refreshMediaPlayer();
+    }
+
+    void playOpenedFiles(void* controls, std::uint32_t)
+    {
+        static_cast<AppMediaControls*>(controls)->playOpened();
     }
 } // namespace
 
@@ -90,6 +103,68 @@ void AppMediaControls::quit()
     quitApp(&state_, 0);
 }
 
+std::string AppMediaControls::open(const std::string& path)
+{
+    OpenedPaths opened = readOpenedPaths({ path });
+    if (opened.kind == OpenedKind::refused)
+        return unplayableMessage(path);
+    if (opened.kind == OpenedKind::disk) {
+        // Tried here, so that a file that is no disk is refused to the caller
+        // rather than found out after the music has stopped.
+        resources::DataArchive trial;
+        if (trial.open(path.c_str(), resources::ArchiveMode::packed) != resources::ArchiveOpenResult::opened)
+            return unplayableMessage(path);
+        openedDisk_ = path;
+        openedTunes_.clear();
+    } else {
+        if (openedDisk_)
+            openedDisk_.reset();
+        for (OpenedTune& tune : opened.tunes)
+            if (openedTunes_.size() < openedTuneLimit)
+                openedTunes_.push_back(std::move(tune));
+    }
+    lastOpened_ = std::chrono::steady_clock::now();
+    return {};
+}
+
+void AppMediaControls::playOpened()
+{
+    if ((!openedDisk_ && openedTunes_.empty())
+        || std::chrono::steady_clock::now() - lastOpened_ < openedSettleTime)
+        return;
+    // As a playback button: hidden mode ends and the held module goes first.
+    music::Playback& player = state_.player;
+    player.leaveHiddenMode();
+    player.library().BASS_Stop();
+    player.freeTune();
+
+    OwnDisk disk;
+    if (openedDisk_) {
+        if (state_.archive.open(openedDisk_->c_str(), resources::ArchiveMode::packed)
+            == resources::ArchiveOpenResult::opened)
+            readOwnDisk(state_.archive, disk);
+        else
+            platform::showMessageBox(unplayableMessage(*openedDisk_), "musicdisk");
+    } else {
+        makeOpenedDisk(state_.archive, std::move(openedTunes_), disk);
+    }
+    openedDisk_.reset();
+    openedTunes_.clear();
+
+    state_.ownDisk = std::move(disk);
+    state_.playback.tunes
+        = state_.ownDisk.tunes != nullptr ? state_.ownDisk.tunes->rows() : music::tuneTable();
+    setScrollText(
+        state_, state_.ownDisk.scrollText ? std::span(*state_.ownDisk.scrollText) : builtInScrollText());
+    state_.visuals.scrollText.scrollOffset = 0;
+    // New tunes may be written out again.
+    state_.visuals.extractionDone = false;
+    state_.playback.tuneIndex = 0;
+    describedOnce_ = false;
+    player.playTune(&window_);
+    raise();
+}
+
 void makeDesktop(AppState& state)
 {
     if (state.windowSystem != nullptr)
@@ -111,8 +186,10 @@ void startMediaPlayer(AppState& state, skin::SkinWindow& window)
     platform::DesktopSession& session = *state.desktop;
     state.mediaControls
         = std::make_unique<AppMediaControls>(state, window, [&session] { return session.trayIconShown(); });
-    if (session.startMediaPlayer(*state.mediaControls))
+    if (session.startMediaPlayer(*state.mediaControls)) {
         window.setEventSlot(mediaPlayerSlot, refreshMediaPlayer, &session, skin::windowTimer);
+        window.setEventSlot(openedFilesSlot, playOpenedFiles, state.mediaControls.get(), skin::windowTimer);
+    }
 }
 
 } // namespace app

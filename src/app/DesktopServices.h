@@ -4,9 +4,15 @@
 
 #include "platform/MediaPlayer.h"
 
+#include "app/OpenedFiles.h"
+
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace skin {
 class SkinWindow;
@@ -39,6 +45,12 @@ public:
     void previous() override;
     void raise() override;
     void quit() override;
+    // Reads the path at once (so a refusal reaches the caller) and plays it
+    // once no other path has come for a moment: a second launch hands over
+    // its files one call each, and they play together as one disk.
+    std::string open(const std::string& path) override;
+    // Plays what open took, once it has settled. Every frame.
+    void playOpened();
 
 private:
     AppState& state_;
@@ -48,6 +60,10 @@ private:
     mutable platform::NowPlaying described_;
     mutable std::uint32_t describedHandle_ = 0;
     mutable bool describedOnce_ = false;
+    // What open took and has not played yet: a disk, or modules.
+    std::optional<std::string> openedDisk_;
+    std::vector<OpenedTune> openedTunes_;
+    std::chrono::steady_clock::time_point lastOpened_;
 };
 
 // Makes the window system, the tray area and the desktop session of the

@@ -27,10 +27,39 @@ namespace {
     constexpr int skinWidth = 350;
     constexpr int skinHeight = 368;
     constexpr const char* fatalCaption = "arg,fifllflfflfan!!";
+    // The archive's own line for a file that is not a disk.
+    constexpr const char* notADiskLine = "Farlo dansar visst i tanga!\n";
 
 } // namespace
 
-int appMain(AppState& state, const std::string& diskPath)
+std::string unplayableMessage(const std::string& path)
+{
+    return "\"" + path + "\" is neither a music disk, nor a module, nor a folder with modules";
+}
+
+void refuseUnplayable(const std::string& path)
+{
+    std::fputs(notADiskLine, stdout);
+    std::fflush(stdout);
+    platform::showMessageBox(unplayableMessage(path), "musicdisk");
+    std::exit(exitAfterWrongMagic);
+}
+
+std::span<std::uint8_t> builtInScrollText()
+{
+    return { scrollTextBlock, scrollTextBlockSize };
+}
+
+void setScrollText(AppState& state, std::span<std::uint8_t> text)
+{
+    visuals::ScrollText& scrollText = state.visuals.scrollText;
+    scrollText.length = scrollTextLength(text);
+    scrollText.width = scrollTextWidth(scrollText.length);
+    upperCaseScrollText(text.first(static_cast<std::size_t>(scrollText.length)));
+    scrollText.text = reinterpret_cast<const char*>(text.data());
+}
+
+int appMain(AppState& state, const std::string& diskPath, std::vector<OpenedTune> openedTunes)
 {
     const std::span<std::uint8_t> block(scrollTextBlock, scrollTextBlockSize);
     // Nothing of ours is on the screen from here until the window: the wait
@@ -48,7 +77,9 @@ int appMain(AppState& state, const std::string& diskPath)
     case resources::ArchiveOpenResult::opened:
         break;
     case resources::ArchiveOpenResult::wrongMagic:
-        // The archive has printed its line and closed its stream.
+        // The archive has printed its line and closed its stream; the box
+        // names the file for a listener who sees no stdout.
+        platform::showMessageBox(unplayableMessage(diskPath), "musicdisk");
         std::exit(exitAfterWrongMagic);
     case resources::ArchiveOpenResult::cannotOpen:
         // The message says only "not found"; why it could not be opened
@@ -60,8 +91,12 @@ int appMain(AppState& state, const std::string& diskPath)
         return exitAfterFailure;
     }
 
-    // A disk may bring its own table and scroll text; they replace the built-in ones.
-    if (readOwnDisk(state.archive, state.ownDisk) == OwnDiskRead::refused)
+    // A disk may bring its own table and scroll text; they replace the built-in
+    // ones. Opened modules make a disk of their own on this one's pictures.
+    const OwnDiskRead ownDisk = openedTunes.empty()
+        ? readOwnDisk(state.archive, state.ownDisk)
+        : makeOpenedDisk(state.archive, std::move(openedTunes), state.ownDisk);
+    if (ownDisk == OwnDiskRead::refused)
         return exitAfterFailure;
     if (state.ownDisk.tunes != nullptr)
         state.playback.tunes = state.ownDisk.tunes->rows();
@@ -71,12 +106,8 @@ int appMain(AppState& state, const std::string& diskPath)
     if (state.ownDisk.scrollText)
         text = std::span(*state.ownDisk.scrollText);
 
-    visuals::ScrollText& scrollText = state.visuals.scrollText;
-    scrollText.length = scrollTextLength(text);
     state.hiddenMode = false;
-    scrollText.width = scrollTextWidth(scrollText.length);
-    upperCaseScrollText(text.first(static_cast<std::size_t>(scrollText.length)));
-    scrollText.text = reinterpret_cast<const char*>(text.data());
+    setScrollText(state, text);
 
     state.visuals.font.buildFont();
     state.playback.tuneIndex = 0;

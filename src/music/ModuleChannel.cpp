@@ -11,7 +11,7 @@
 
 namespace music {
 namespace {
-    // libopenmpt reads many formats; the library plays these four only.
+    // libopenmpt reads many formats; the library plays these four unless asked for any.
     constexpr std::array<std::string_view, 4> playableTypes = { "xm", "it", "s3m", "mod" };
     constexpr std::uint32_t maximumPan = 100;
     constexpr int separationPerPan = 2; // pan 50 = 100 %, libopenmpt's own separation
@@ -21,7 +21,7 @@ namespace {
     constexpr int rampingOff = 0;
 } // namespace
 
-std::unique_ptr<openmpt::module> ModuleChannel::makePlayer(const Bytes& bytes)
+std::unique_ptr<openmpt::module> ModuleChannel::makePlayer(const Bytes& bytes, std::uint32_t flags)
 {
     if (!bytes || bytes->empty())
         return nullptr;
@@ -29,7 +29,8 @@ std::unique_ptr<openmpt::module> ModuleChannel::makePlayer(const Bytes& bytes)
         std::ostringstream discardedLog; // libopenmpt's load messages are of no use to the listener
         auto player = std::make_unique<openmpt::module>(bytes->data(), bytes->size(), discardedLog);
         const std::string type = player->get_metadata("type");
-        if (std::find(playableTypes.begin(), playableTypes.end(), type) == playableTypes.end())
+        if ((flags & musicAnyFormat) == 0
+            && std::find(playableTypes.begin(), playableTypes.end(), type) == playableTypes.end())
             return nullptr;
         // Dither would make two renders of the same module differ.
         player->ctl_set_integer("dither", 0);
@@ -48,7 +49,7 @@ std::unique_ptr<ModuleChannel> ModuleChannel::load(Bytes bytes, std::uint32_t fl
 {
     if (bytes == nullptr)
         return nullptr;
-    auto player = makePlayer(bytes);
+    auto player = makePlayer(bytes, flags);
     if (!player)
         return nullptr;
     return std::unique_ptr<ModuleChannel>(new ModuleChannel(std::move(bytes), std::move(player), flags));

@@ -22,14 +22,17 @@ class ModuleChannel {
 public:
     using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-    // A channel for `bytes`, or null when they are not an XM, IT, S3M or MOD module.
+    // A channel for `bytes`, or null when they are not an XM, IT, S3M or MOD
+    // module (or, with musicAnyFormat in `flags`, any module libopenmpt reads).
     static std::unique_ptr<ModuleChannel> load(std::span<const std::uint8_t> bytes, std::uint32_t flags);
     // The same on bytes the channel may share rather than copy. Any thread.
     static std::unique_ptr<ModuleChannel> load(Bytes bytes, std::uint32_t flags);
     ~ModuleChannel();
 
-    // A fresh player for these bytes (null if libopenmpt refuses them). Any thread.
-    static std::unique_ptr<openmpt::module> makePlayer(const Bytes& bytes);
+    // A fresh player for these bytes (null if libopenmpt refuses them, or if
+    // they are not one of the four formats and `flags` lacks musicAnyFormat).
+    // Any thread.
+    static std::unique_ptr<openmpt::module> makePlayer(const Bytes& bytes, std::uint32_t flags);
     const Bytes& bytes() const { return bytes_; }
     // Replaces the player (a restart) and applies the current settings to it.
     void replacePlayer(std::unique_ptr<openmpt::module> player);

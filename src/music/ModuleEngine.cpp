@@ -1,6 +1,8 @@
 // The module engine: mixing, fading, level tracking and the render thread.
 #include "music/ModuleEngine.h"
 
+#include "music/SoundLibrary.h"
+
 #include <algorithm>
 #include <libopenmpt/libopenmpt.hpp>
 #include <limits>
@@ -170,7 +172,8 @@ bool ModuleEngine::play(std::uint32_t handle, int order, int row, std::uint32_t 
                 bytes = channel->bytes();
             }
             // Parsing the module again takes a while; the render thread goes on meanwhile.
-            freshPlayer = ModuleChannel::makePlayer(bytes);
+            // The bytes were accepted when loaded: whatever their format, they restart.
+            freshPlayer = ModuleChannel::makePlayer(bytes, musicAnyFormat);
             if (!freshPlayer)
                 return false;
         }

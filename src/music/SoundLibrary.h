@@ -23,6 +23,9 @@ inline constexpr std::uint32_t BASS_MUSIC_LOOP = 4; // loop forever instead of e
 inline constexpr std::uint32_t BASS_MUSIC_FT2MOD = 16; // accepted, no effect
 inline constexpr std::uint32_t BASS_MUSIC_PT1MOD = 32; // accepted, no effect
 inline constexpr std::uint32_t BASS_MUSIC_MONO = 64; // both channels carry the mono mix
+// Our own addition: loads any module format libopenmpt reads, not only XM,
+// IT, S3M and MOD (modules the listener opens from files).
+inline constexpr std::uint32_t musicAnyFormat = 0x4000'0000u;
 // BASS_MusicPlayEx with these flags keeps the module's current ones.
 inline constexpr std::uint32_t BASS_MUSIC_KEEPFLAGS = 0xFFFF'FFFFu;
 
@@ -42,7 +45,8 @@ public:
     // Stops output, frees every module and closes the sink; BASS_Init may follow.
     virtual void BASS_Free() = 0;
 
-    // Loads an XM, IT, S3M or MOD module: from memory when `memory` is non-zero
+    // Loads an XM, IT, S3M or MOD module (with musicAnyFormat any module
+    // libopenmpt reads): from memory when `memory` is non-zero
     // (`file` points at the bytes, `length` of them from `offset`; a zero length
     // cannot be read and fails), otherwise from the file named by `file` (a
     // zero length reads to its end). 0 when the data is not such a module or

@@ -10,6 +10,8 @@
 #include "platform/WindowSystem.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -44,5 +46,23 @@ std::unique_ptr<WindowSystem> makeWindowSystem();
 
 // Makes the system's dialog the presenter of showMessageBox.
 void installMessageBox();
+
+// A launch handed over to the disk that already plays in this session, so
+// that one desktop session has one player.
+enum class HandoverResult {
+    noPlayer, // no session service, no disk playing, or it did not answer: play here
+    handedOver, // the playing disk raised its window or took every URI
+    refused, // the playing disk refused `refusedUri` (said why in `reason`)
+};
+
+struct Handover {
+    HandoverResult result = HandoverResult::noPlayer;
+    std::string refusedUri;
+    std::string reason;
+};
+
+// Without URIs asks the disk that plays to raise its window; with URIs has it
+// open each, in order. Waits a few seconds at most for each answer.
+Handover handOverToRunningPlayer(const std::vector<std::string>& uris);
 
 } // namespace platform

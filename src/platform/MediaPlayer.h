@@ -2,6 +2,7 @@
 // remote controls (media keys, now-playing widgets, playerctl).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -41,7 +42,17 @@ public:
     virtual void raise() = 0;
     // Ends the program as its quit button does; does not return.
     virtual void quit() = 0;
+    // Plays a disk, a module file or a folder of modules instead of what
+    // plays now. Empty when it will, else why not (the path plays nothing).
+    virtual std::string open(const std::string& path) = 0;
 };
+
+// The URI schemes and MIME types that open() takes: files, of the module
+// formats the desktop's shared MIME database knows (the launcher entry
+// declares the same).
+inline constexpr std::array<const char*, 1> openedUriSchemes = { "file" };
+inline constexpr std::array<const char*, 6> openedMimeTypes
+    = { "audio/x-mod", "audio/x-xm", "audio/x-it", "audio/x-s3m", "audio/x-stm", "audio/x-mo3" };
 
 // The disk has no pause: stopped music starts again from the beginning of
 // its tune. So pausing stops, and play-pause stops what plays and plays what

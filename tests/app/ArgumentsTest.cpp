@@ -1,6 +1,7 @@
 // Black-box runs of musicdisk: its arguments and where it finds its disk.
 #include "ProgramRun.h"
 #include "resources/ArchiveWriter.h"
+#include "support/TestModules.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,12 @@ std::string missing(const std::string& name)
     return "arg,fifllflfflfan!!: " + name + " inge hittad\n";
 }
 
+// The message box that names a path that plays nothing.
+std::string unplayable(const std::string& path)
+{
+    return "musicdisk: \"" + path + "\" is neither a music disk, nor a module, nor a folder with modules\n";
+}
+
 struct ArgumentCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -39,30 +46,45 @@ struct ArgumentCase {
 };
 
 // Every case runs in an empty folder whose "elsewhere/" holds a good disk
-// (my.bin) and a file that is not a disk (bad.bin).
+// (my.bin), a file that is not a disk (bad.bin) and a module (song.xm), and
+// whose "mods/" holds two modules and "nothing/" a text; the disk the search finds (for modules) is
+// a good one in the data folders.
 TEST(Arguments, EachCommandLineEndsAsItShould)
 {
     const ArgumentCase cases[] = {
-        { "help", { "--help" }, 0, "usage: musicdisk [PATH]\n", "" },
+        { "help", { "--help" }, 0, "usage: musicdisk [--new-instance] [PATH]\n", "" },
         { "version", { "--version" }, 0, "musicdisk " MUSICDISK_VERSION "\n", "" },
         { "unknown option", { "--fullscreen" }, 2, "",
             "musicdisk: unknown option \"--fullscreen\" (see musicdisk --help)\n" },
         { "unknown short option", { "-v" }, 2, "",
             "musicdisk: unknown option \"-v\" (see musicdisk --help)\n" },
-        { "two paths", { "a.bin", "b.bin" }, 2, "",
-            "musicdisk: one disk at a time, not \"a.bin\" and \"b.bin\" (see musicdisk --help)\n" },
-        { "empty path", { "" }, 2, "", "musicdisk: the disk path is empty\n" },
+        { "two disks", { "a.bin", "b.bin" }, 255, notADisk, unplayable("a.bin") },
+        { "empty path", { "" }, 2, "", "musicdisk: a path is empty\n" },
         { "disk outside the folder", { "@/elsewhere/my.bin" }, 1, "", reachedWindow },
         { "relative disk path", { "elsewhere/my.bin" }, 1, "", reachedWindow },
-        { "not a disk", { "elsewhere/bad.bin" }, 255, notADisk, "" },
+        { "new instance", { "--new-instance", "elsewhere/my.bin" }, 1, "", reachedWindow },
+        { "not a disk", { "elsewhere/bad.bin" }, 255, notADisk, unplayable("elsewhere/bad.bin") },
         { "missing disk", { "elsewhere/none.bin" }, 1, "", missing("elsewhere/none.bin") },
-        { "a folder", { "elsewhere" }, 1, "", missing("elsewhere") }, // refused before it is opened
+        { "a folder without modules", { "nothing/" }, 255, notADisk, unplayable("nothing/") },
+        { "a module", { "elsewhere/song.xm" }, 1, "", reachedWindow },
+        { "a folder of modules", { "mods" }, 1, "", reachedWindow },
+        { "modules and folders", { "@/mods", "elsewhere/song.xm", "mods/" }, 1, "", reachedWindow },
+        { "a module and a file that is none", { "elsewhere/song.xm", "elsewhere/bad.bin" }, 255, notADisk,
+            unplayable("elsewhere/bad.bin") },
         { "path after --", { "--", "-odd.bin" }, 1, "", missing("-odd.bin") },
     };
     for (const ArgumentCase& c : cases) {
         const fs::path folder = programrun::freshFolder(std::string("arguments-") + c.name);
         programrun::writeBytes(folder / "elsewhere" / "my.bin", goodDisk());
         programrun::writeBytes(folder / "elsewhere" / "bad.bin", badDisk());
+        programrun::writeBytes(
+            folder / "elsewhere" / "song.xm", musictest::makeTestModule(modwriter::ModuleFormat::xm));
+        programrun::writeBytes(
+            folder / "mods" / "one.it", musictest::makeTestModule(modwriter::ModuleFormat::it));
+        programrun::writeBytes(
+            folder / "mods" / "two.mod", musictest::makeTestModule(modwriter::ModuleFormat::mod));
+        programrun::writeBytes(folder / "nothing" / "readme.txt", badDisk());
+        programrun::writeBytes(folder / "data-dirs" / "musicdisk" / "data.bin", goodDisk());
         std::vector<std::string> arguments = c.arguments;
         for (std::string& argument : arguments) {
             if (argument.starts_with('@'))
@@ -107,9 +129,10 @@ TEST(Arguments, WithoutAPathTheDiskIsSearchedForInOrder)
     using enum Disk;
     const SearchCase cases[] = {
         { "nowhere", none, none, none, none, dirs, 1, missing("data.bin") },
-        { "current folder first", bad, good, good, good, dirs, 255, "" },
-        { "data home before data dirs", none, bad, good, good, dirs, 255, "" },
-        { "data dirs in order", none, none, bad, good, dirs, 255, "" },
+        { "current folder first", bad, good, good, good, dirs, 255, unplayable("data.bin") },
+        { "data home before data dirs", none, bad, good, good, dirs, 255,
+            unplayable("@/data-home/musicdisk/data.bin") },
+        { "data dirs in order", none, none, bad, good, dirs, 255, unplayable("@/dir-a/musicdisk/data.bin") },
         { "second data dir", none, none, none, good, dirs, 1, reachedWindow },
         { "data home", none, good, none, none, dirs, 1, reachedWindow },
         { "data home defaults to ~/.local/share", none, none, none, none, defaultHome, 1, reachedWindow },
@@ -136,10 +159,13 @@ TEST(Arguments, WithoutAPathTheDiskIsSearchedForInOrder)
         EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
         if (c.status == 255)
             EXPECT_EQ(run.out, notADisk) << c.name;
-        if (c.errEnd.empty())
+        std::string errEnd = c.errEnd;
+        for (std::size_t at = errEnd.find('@'); at != std::string::npos; at = errEnd.find('@'))
+            errEnd.replace(at, 1, folder.string());
+        if (errEnd.empty())
             EXPECT_EQ(run.err, "") << c.name;
         else
-            EXPECT_TRUE(run.err.ends_with(c.errEnd)) << c.name << ": " << run.err;
+            EXPECT_TRUE(run.err.ends_with(errEnd)) << c.name << ": " << run.err;
     }
 }
 

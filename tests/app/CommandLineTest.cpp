@@ -11,28 +11,32 @@ namespace {
 struct LineCase {
     std::vector<std::string> arguments;
     app::CommandAction action;
-    std::optional<std::string> diskPath;
+    std::vector<std::string> paths;
+    bool newInstance = false;
 };
 
 TEST(CommandLine, EachArgumentListGivesItsAction)
 {
     using enum app::CommandAction;
     const LineCase cases[] = {
-        { {}, play, std::nullopt },
-        { { "my.bin" }, play, "my.bin" },
-        { { "/disks/my.bin" }, play, "/disks/my.bin" },
-        { { "-" }, play, "-" },
-        { { "--", "-odd.bin" }, play, "-odd.bin" },
-        { { "--", "--help" }, play, "--help" },
-        { { "--help" }, showHelp, std::nullopt },
-        { { "-h" }, showHelp, std::nullopt },
-        { { "my.bin", "--help" }, showHelp, std::nullopt },
-        { { "--version" }, showVersion, std::nullopt },
-        { { "--verbose" }, refuse, std::nullopt },
-        { { "-x" }, refuse, std::nullopt },
-        { { "a.bin", "b.bin" }, refuse, std::nullopt },
-        { { "--", "a.bin", "b.bin" }, refuse, std::nullopt },
-        { { "" }, refuse, std::nullopt },
+        { {}, play, {} },
+        { { "my.bin" }, play, { "my.bin" } },
+        { { "/disks/my.bin" }, play, { "/disks/my.bin" } },
+        { { "-" }, play, { "-" } },
+        { { "--", "-odd.bin" }, play, { "-odd.bin" } },
+        { { "--", "--help" }, play, { "--help" } },
+        { { "a.xm", "b.it", "mods/" }, play, { "a.xm", "b.it", "mods/" } },
+        { { "--", "a.xm", "--new-instance" }, play, { "a.xm", "--new-instance" } },
+        { { "--new-instance" }, play, {}, true },
+        { { "a.xm", "--new-instance", "b.xm" }, play, { "a.xm", "b.xm" }, true },
+        { { "--help" }, showHelp, {} },
+        { { "-h" }, showHelp, {} },
+        { { "my.bin", "--help" }, showHelp, {} },
+        { { "--version" }, showVersion, {} },
+        { { "--verbose" }, refuse, {} },
+        { { "-x" }, refuse, {} },
+        { { "" }, refuse, {} },
+        { { "a.xm", "" }, refuse, {} },
     };
     for (const LineCase& c : cases) {
         const app::CommandLine line = app::parseCommandLine(c.arguments);
@@ -40,7 +44,8 @@ TEST(CommandLine, EachArgumentListGivesItsAction)
         for (const std::string& argument : c.arguments)
             shown += "[" + argument + "]";
         EXPECT_EQ(line.action, c.action) << shown;
-        EXPECT_EQ(line.diskPath, c.diskPath) << shown;
+        EXPECT_EQ(line.paths, c.paths) << shown;
+        EXPECT_EQ(line.newInstance, c.newInstance) << shown;
         if (line.action == refuse) {
             EXPECT_TRUE(line.error.starts_with("musicdisk: ")) << shown << line.error;
             EXPECT_EQ(line.error.find('\n'), std::string::npos) << shown << line.error;
@@ -51,9 +56,9 @@ TEST(CommandLine, EachArgumentListGivesItsAction)
 TEST(CommandLine, UsageNamesEverythingItIsAskedToAndVersionIsOneLine)
 {
     const std::string usage = app::usageText();
-    for (const char* word :
-        { "usage: musicdisk [PATH]", "--help", "--version", "MUSICDISK_AUDIO", "MUSICDISK_MESSAGEBOX",
-            "XDG_DATA_HOME", "XDG_DATA_DIRS", "/usr/local/share:/usr/share", "./data.bin", "Exit status" })
+    for (const char* word : { "usage: musicdisk [--new-instance] [PATH]", "MODULE...", "FOLDER", "--help",
+             "--version", "MUSICDISK_AUDIO", "MUSICDISK_MESSAGEBOX", "XDG_DATA_HOME", "XDG_DATA_DIRS",
+             "/usr/local/share:/usr/share", "./data.bin", "Exit status" })
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     const std::string version = app::versionText();
     EXPECT_TRUE(version.starts_with("musicdisk ")) << version;

@@ -52,6 +52,9 @@ TEST(StartUp, EndsAsEachDiskDemands)
     const char* noDisplay = "cannot open display: DISPLAY is not set\n";
     const char* wrongMagic = "Farlo dansar visst i tanga!\n";
     const char* skinMissing = "main.tga: inge hittad\narg,fifllflfflfan!!: vafan\n";
+    // For a listener who started it from a launcher and sees no stdout.
+    const char* notADiskBox
+        = "musicdisk: \"data.bin\" is neither a music disk, nor a module, nor a folder with modules\n";
     const StartUpCase cases[] = {
         { "good", packed({ { "bot1.tga", {} }, { "main.tga", skin } }), 1, "", noDisplay, true },
         { "capital-name", packed({ { "MAIN.TGA", skin } }), 1, "", noDisplay, true },
@@ -69,10 +72,10 @@ TEST(StartUp, EndsAsEachDiskDemands)
             "picture main.tga: 350 x 368 at 24 bits per pixel; wanted 350 x 368 at 32 bits per pixel\n"
             "main.tga: inge hittad\narg,fifllflfflfan!!: vafan\n" },
         { "no-entries", packed({}), 1, "", skinMissing },
-        { "wrong-magic", resources::packArchive(wrongMagicArchive), 255, wrongMagic, "" },
-        { "plain-archive", resources::buildArchive({ { "main.tga", skin } }), 255, wrongMagic, "" },
-        { "damaged-stream", damagedStream, 255, wrongMagic, "" },
-        { "empty-file", Bytes {}, 255, wrongMagic, "" },
+        { "wrong-magic", resources::packArchive(wrongMagicArchive), 255, wrongMagic, notADiskBox },
+        { "plain-archive", resources::buildArchive({ { "main.tga", skin } }), 255, wrongMagic, notADiskBox },
+        { "damaged-stream", damagedStream, 255, wrongMagic, notADiskBox },
+        { "empty-file", Bytes {}, 255, wrongMagic, notADiskBox },
     };
     for (const StartUpCase& c : cases) {
         const ProgramRun run = runWithDisk(c.name, c.disk);

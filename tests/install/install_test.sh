@@ -69,6 +69,26 @@ else
 fi
 echo "validators run: $validated of 3"
 
+step "file managers offer the disk for module files"
+entry="$share/applications/musicdisk.desktop"
+grep -qx 'Exec=musicdisk %F' "$entry" || fail "the launcher entry does not take files: $(grep '^Exec=' "$entry")"
+for type in audio/x-mod audio/x-xm audio/x-it audio/x-s3m; do
+  grep '^MimeType=' "$entry" | tr '=;' '\n\n' | grep -qx "$type" || fail "the launcher entry lacks $type"
+done
+if command -v xdg-mime >/dev/null && command -v update-desktop-database >/dev/null; then
+  # As a desktop without its own settings finds it: the MIME cache of the
+  # installed entries, and nothing else installed.
+  update-desktop-database "$share/applications" || fail "update-desktop-database"
+  mkdir -p "$work/mime-home"
+  default=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION HOME="$work/mime-home" \
+    XDG_DATA_HOME="$work/mime-home/data" XDG_CONFIG_HOME="$work/mime-home/config" XDG_DATA_DIRS="$share" \
+    xdg-mime query default audio/x-xm)
+  [ "$default" = musicdisk.desktop ] || fail "xdg-mime query default audio/x-xm: '$default'"
+  rm -f "$share/applications/mimeinfo.cache"
+else
+  echo "SKIP: xdg-mime or update-desktop-database missing (packages xdg-utils, desktop-file-utils)"
+fi
+
 step "the metainfo's screenshot is the repository's own picture"
 source_dir=$(realpath "$(dirname "$0")/../..")
 screenshot=$(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$share/metainfo/io.github.musicdisk.musicdisk.metainfo.xml")

@@ -1,6 +1,7 @@
 // The portable side of the media player: what counts as a change, the
 // operations made of others, track names and icon scaling.
 #include "platform/MediaPlayer.h"
+#include "platform/FileUri.h"
 #include "platform/IconScaling.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,11 @@ public:
     void previous() override { calls.push_back("previous"); }
     void raise() override { calls.push_back("raise"); }
     void quit() override { calls.push_back("quit"); }
+    std::string open(const std::string& path) override
+    {
+        calls.push_back("open " + path);
+        return {};
+    }
     NowPlaying now;
     std::vector<std::string> calls;
 };
@@ -65,6 +71,49 @@ TEST(MediaPlayerTest, TrackPathsAreObjectPathsOutsideTheReservedTree)
     EXPECT_EQ(platform::trackObjectPath(34), "/org/musicdisk/tune/34");
     EXPECT_EQ(platform::trackObjectPath(NowPlaying::chipTune), "/org/musicdisk/tune/chip");
     EXPECT_EQ(platform::trackObjectPath(-7), "/org/musicdisk/tune/0");
+}
+
+TEST(FileUriTest, PathsBecomeUrisAndBack)
+{
+    struct Case {
+        const char* path;
+        const char* uri;
+        const char* pathBack; // the path made plain
+    };
+    const Case cases[] = {
+        { "/music/song.xm", "file:///music/song.xm", "/music/song.xm" },
+        { "/music/my songs/a#1%.it", "file:///music/my%20songs/a%231%25.it", "/music/my songs/a#1%.it" },
+        { "/music/bl\xc3\xa5/x?y.mod", "file:///music/bl%C3%A5/x%3Fy.mod", "/music/bl\xc3\xa5/x?y.mod" },
+        { "/music/./a/../b.s3m", "file:///music/b.s3m", "/music/b.s3m" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::fileUri(c.path), c.uri) << c.path;
+        EXPECT_EQ(platform::pathOfFileUri(c.uri), c.pathBack) << c.uri;
+    }
+    const std::string relative = platform::fileUri("song.xm");
+    EXPECT_TRUE(relative.starts_with("file:///")) << relative;
+    EXPECT_TRUE(relative.ends_with("/song.xm")) << relative;
+}
+
+TEST(FileUriTest, OnlyLocalFileUrisNameAPath)
+{
+    const std::pair<const char*, const char*> uris[] = {
+        { "file:///a/b.xm", "/a/b.xm" },
+        { "FILE:///a/b.xm", "/a/b.xm" },
+        { "file://localhost/a/b.xm", "/a/b.xm" },
+        { "file:///a/b%2Fc.xm", "/a/b/c.xm" },
+        { "file:///a/b.xm#part", "/a/b.xm" },
+        { "file://otherhost/a/b.xm", "" },
+        { "http://host/a.xm", "" },
+        { "file:/a/b.xm", "" },
+        { "file:///a/%00.xm", "" },
+        { "file:///a/%4.xm", "" },
+        { "file:///a/%zz.xm", "" },
+        { "file:", "" },
+        { "", "" },
+    };
+    for (const auto& [uri, path] : uris)
+        EXPECT_EQ(platform::pathOfFileUri(uri), path) << uri;
 }
 
 TEST(IconScalingTest, SizesAveragesAndRejects)

@@ -2,6 +2,8 @@
 #include "platform/dbus/MprisInterfaces.h"
 #include "platform/dbus/MprisService.h"
 
+#include "platform/FileUri.h"
+
 #include <string>
 
 namespace platform {
@@ -44,9 +46,22 @@ namespace {
         return sd_bus_reply_method_return(message, nullptr);
     }
 
-    int openUri(sd_bus_message*, void*, sd_bus_error* error)
+    // Plays what a file URI names; other schemes, and files that play
+    // nothing, are refused with the reason.
+    int openUri(sd_bus_message* message, void* userdata, sd_bus_error* error)
     {
-        return sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED, "The disk plays only its own tunes");
+        const char* uri = nullptr;
+        if (const int result = sd_bus_message_read(message, "s", &uri); result < 0)
+            return result;
+        const std::string path = pathOfFileUri(uri);
+        if (path.empty())
+            return sd_bus_error_setf(error, SD_BUS_ERROR_NOT_SUPPORTED, "not a local file URI: %s", uri);
+        MprisService& service = serviceOf(userdata);
+        const std::string refusal = service.controls().open(path);
+        if (!refusal.empty())
+            return sd_bus_error_set(error, MprisService::unplayableError, refusal.c_str());
+        service.refresh();
+        return sd_bus_reply_method_return(message, nullptr);
     }
 
     int getPlaybackStatus(

@@ -2,6 +2,8 @@
 #include "platform/dbus/MprisInterfaces.h"
 #include "platform/dbus/MprisService.h"
 
+#include <array>
+
 namespace platform {
 namespace {
     constexpr const char* identity = "musicdisk";
@@ -40,11 +42,25 @@ namespace {
         return sd_bus_message_append(reply, "s", desktopEntry);
     }
 
-    // The disk opens nothing from outside: no schemes, no types.
-    int getEmptyList(
+    template <std::size_t count>
+    int appendList(sd_bus_message* reply, const std::array<const char*, count>& texts)
+    {
+        std::array<char*, count + 1> list {};
+        for (std::size_t k = 0; k < count; ++k)
+            list[k] = const_cast<char*>(texts[k]);
+        return sd_bus_message_append_strv(reply, list.data());
+    }
+
+    int getUriSchemes(
         sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*)
     {
-        return sd_bus_message_append_strv(reply, nullptr);
+        return appendList(reply, openedUriSchemes);
+    }
+
+    int getMimeTypes(
+        sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*)
+    {
+        return appendList(reply, openedMimeTypes);
     }
 } // namespace
 
@@ -57,8 +73,8 @@ const sd_bus_vtable mprisRootInterface[] = {
     SD_BUS_PROPERTY("HasTrackList", "b", getFalseProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("Identity", "s", getIdentity, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("DesktopEntry", "s", getDesktopEntry, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-    SD_BUS_PROPERTY("SupportedUriSchemes", "as", getEmptyList, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-    SD_BUS_PROPERTY("SupportedMimeTypes", "as", getEmptyList, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("SupportedUriSchemes", "as", getUriSchemes, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("SupportedMimeTypes", "as", getMimeTypes, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_VTABLE_END,
 };
 

@@ -27,6 +27,8 @@ public:
     static constexpr const char* rootInterface = "org.mpris.MediaPlayer2";
     static constexpr const char* playerInterface = "org.mpris.MediaPlayer2.Player";
     static constexpr const char* preferredName = "org.mpris.MediaPlayer2.musicdisk";
+    // The error OpenUri answers for a file that plays nothing.
+    static constexpr const char* unplayableError = "io.github.musicdisk.Error.Unplayable";
 
     MprisService(SessionBus& bus, MediaPlayerControls& controls);
     ~MprisService();

@@ -5,6 +5,7 @@
 
 #include "platform/TrayChoice.h"
 #include "platform/dbus/MprisService.h"
+#include "platform/dbus/RunningPlayer.h"
 #include "platform/dbus/SessionBus.h"
 #include "platform/dbus/StatusNotifierItem.h"
 #include "platform/x11/X11MessageBox.h"
@@ -94,6 +95,11 @@ std::unique_ptr<WindowSystem> makeWindowSystem()
 void installMessageBox()
 {
     installX11MessageBox();
+}
+
+Handover handOverToRunningPlayer(const std::vector<std::string>& uris)
+{
+    return handOverOnSessionBus(uris);
 }
 
 } // namespace platform

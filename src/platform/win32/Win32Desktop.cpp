@@ -54,4 +54,10 @@ void installMessageBox()
     });
 }
 
+// Every launch plays on its own here.
+Handover handOverToRunningPlayer(const std::vector<std::string>&)
+{
+    return {};
+}
+
 } // namespace platform
