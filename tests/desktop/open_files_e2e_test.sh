@@ -31,17 +31,19 @@ cp "$work/unpacked/ice_machine.s3m" "$work/more/"
 echo "not a module" >"$work/mods/readme.txt"
 export XDG_DATA_DIRS="$work/share" XDG_DATA_HOME="$work/data-home" HOME="$work/home"
 
-# Runs the program in $work/run with its output in $work/NAME-*.
+# Runs the program in $work/run with its output in $work/NAME-*; in the
+# background with "&" the program's own process id is $! (exec).
 launch() {
   local name=$1
   shift
-  (cd "$work/run" && exec env MUSICDISK_AUDIO="wav:$work/$name" MUSICDISK_MESSAGEBOX=log "$program" "$@" \
-    >"$work/$name-out.txt" 2>"$work/$name-err.txt")
+  cd "$work/run" && exec env MUSICDISK_AUDIO="wav:$work/$name" MUSICDISK_MESSAGEBOX=log "$program" "$@" \
+    >"$work/$name-out.txt" 2>"$work/$name-err.txt"
 }
 track_is() { [ "$(meta mpris:trackid)" = "'/org/musicdisk/tune/$1'" ]; }
 title_is() { [ "$(meta xesam:title)" = "$1" ]; }
 root_list() { busctl --user get-property "$player" "$player_path" org.mpris.MediaPlayer2 "$1"; }
 frames() { "$helper" wav-frames "$1" 2>/dev/null || echo 0; }
+peak() { "$helper" wav-peak "$@" 2>/dev/null || echo 0; }
 
 start_bus
 step "musicdisk FOLDER plays the folder's modules by name on the installed disk's skin"
@@ -70,7 +72,7 @@ player_types=$(root_list SupportedMimeTypes | grep -o '"[^"]*"' | tr -d '"' | so
 step "a second launch without paths raises the first and ends with status 0"
 click_at 319 160
 wait_for 50 is_unmapped "$window" || fail "window still mapped after minimise"
-launch second
+(launch second)
 status=$?
 [ "$status" -eq 0 ] || fail "second launch ended with $status: $(cat "$work/second-err.txt")"
 wait_for 50 is_viewable "$window" || fail "the first window did not come back"
@@ -80,20 +82,22 @@ kill -0 "$pid" || fail "the first disk ended"
 step "a second launch with a module hands it over; hidden mode ends as with a button"
 open_hidden_mode
 wait_for 100 track_is chip || fail "no chip tune in hidden mode: $(meta mpris:trackid)"
-launch second "$work/more/ice_machine.s3m"
+(launch second "$work/more/ice_machine.s3m")
 status=$?
 [ "$status" -eq 0 ] || fail "second launch ended with $status: $(cat "$work/second-err.txt")"
 wait_for 50 title_is "Ice Machine" || fail "handed-over title: $(meta xesam:title)"
 track_is 0 || fail "handed-over track: $(meta mpris:trackid)"
 wait_for 50 status_is Playing || fail "status $(playerctl -p musicdisk status 2>&1)"
+# The chip tune's output may go on, but silent.
+sleep 0.3
 thx_before=$(frames "$work/first-thx.wav")
 sleep 0.5
-[ "$(frames "$work/first-thx.wav")" -eq "$thx_before" ] || fail "the chip tune plays on"
+[ "$(peak "$work/first-thx.wav" "$thx_before")" -eq 0 ] || fail "the chip tune plays on"
 playerctl -p musicdisk next || fail "next refused"
 wait_for 50 title_is "Ice Machine" || fail "the handed-over disk has more than one tune: $(meta xesam:title)"
 
 step "a file that plays nothing: the second launch says so, the first plays on"
-launch second "$work/mods/readme.txt"
+(launch second "$work/mods/readme.txt")
 status=$?
 [ "$status" -eq 255 ] || fail "second launch ended with $status"
 grep -qx "Farlo dansar visst i tanga!" "$work/second-out.txt" || fail "no line: $(cat "$work/second-out.txt")"
