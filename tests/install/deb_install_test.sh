@@ -109,6 +109,22 @@ wait "$pid" 2>/dev/null
 pid=""
 [ -z "$(ls -A "$home")" ] || fail "the program wrote into the home folder: $(ls -A "$home")"
 
+step "file managers offer the installed disk for module files"
+if command -v update-desktop-database >/dev/null; then
+  # desktop-file-utils' trigger has refreshed the MIME cache of the entries.
+  cached=$(sed -n 's|^audio/x-xm=||p' /usr/share/applications/mimeinfo.cache 2>/dev/null)
+  echo "$cached" | tr ';' '\n' | grep -qx musicdisk.desktop || fail "mimeinfo.cache: audio/x-xm=$cached"
+  if command -v xdg-mime >/dev/null; then
+    # A user without settings of their own gets the first entry the cache names.
+    default=$(cd "$home" && env -i PATH=/usr/bin:/bin HOME="$home" xdg-mime query default audio/x-xm)
+    [ "$default" = "${cached%%;*}" ] || fail "xdg-mime query default audio/x-xm: '$default' (cache: $cached)"
+  else
+    echo "SKIP: xdg-mime missing (package xdg-utils)"
+  fi
+else
+  echo "SKIP: update-desktop-database missing (package desktop-file-utils)"
+fi
+
 step "apt-get remove leaves none of its files"
 remove_package
 [ -s "$work/remove.log" ] || fail "nothing removed"
