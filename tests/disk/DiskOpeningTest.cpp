@@ -34,8 +34,8 @@ namespace {
                 [](const fs::path& f) { ::mkfifo((f / "pipe").c_str(), 0644); }, "pipe" },
             { "a FIFO as data.bin in the current folder", "",
                 [](const fs::path& f) { ::mkfifo((f / "data.bin").c_str(), 0644); }, "data.bin" },
-            { "a folder given as the disk", "folder",
-                [](const fs::path& f) { fs::create_directory(f / "folder"); }, "folder" },
+            { "a folder as data.bin in the current folder", "",
+                [](const fs::path& f) { fs::create_directory(f / "data.bin"); }, "data.bin" },
             { "a device given as the disk", "/dev/null", [](const fs::path&) {}, "/dev/null" },
         };
         for (const OddFile& c : cases) {
@@ -52,6 +52,18 @@ namespace {
                                                                                 << result.err;
             EXPECT_EQ(result.out, "") << c.what;
         }
+    }
+
+    // A folder named on the command line is opened for its modules; one
+    // without any plays nothing, which is said as for a file that is no disk.
+    TEST(DiskOpening, AFolderGivenIsReadForModules)
+    {
+        const fs::path folder = freshTestFolder();
+        fs::create_directory(folder / "folder");
+        const RunResult result = runIn(folder, MUSICDISK_PATH, { "folder" }, quietRun);
+        EXPECT_EQ(result.status, 255) << result.err;
+        EXPECT_EQ(result.out, "Farlo dansar visst i tanga!\n");
+        EXPECT_NE(result.err.find("\"folder\" is neither a music disk"), std::string::npos) << result.err;
     }
 
     TEST(DiskOpening, AnUnreadableDiskIsReportedWithTheSystemsReason)
