@@ -2,7 +2,7 @@
 # Processor time of the disk playing its first tune for 20 seconds: the
 # Windows build under Wine (musicdisk.exe, the wineserver, and every other
 # process of the prefix: Wine's desktop and tray, its services) against the
-# Linux build, both on a private Xvfb with openbox and trayer, sound to the
+# Linux build, both on a private Xvfb with trayer, sound to the
 # null sink (paced in real time), after 3 seconds to settle.
 # Usage: bench/windows/wine_cpu.sh MUSICDISK.EXE LINUX_MUSICDISK DATA.BIN [SECONDS]
 set -uo pipefail

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end run of musicdisk.exe under Wine, in a fresh prefix on a private
-# display with openbox and trayer: the window's outline, its first frame
+# display with trayer: the window's outline, its first frame
 # against the Linux build's, the playback buttons in the panel and the WAV
 # capture, the tray icon, hidden mode with the chip tune against thxrender,
 # extraction, the box for a missing data.bin and the status after quit.
@@ -121,8 +121,7 @@ find_icon() {
   done
   return 1
 }
-# Rests the pointer on the icon once the dock has settled where openbox puts
-# it: Wine takes a click only after the pointer has rested on the icon a
+# Rests the pointer on the icon once the tray has settled: Wine takes a click only after the pointer has rested on the icon a
 # moment, and not so long that the icon's tip opens under the pointer.
 point_at_icon() {
   sleep 1

@@ -1,12 +1,12 @@
-# Sourced by the Wine end-to-end scripts: a private Xvfb with openbox and
-# trayer, and a fresh Wine prefix with its own wineserver, all started here
+# Sourced by the Wine end-to-end scripts: a private Xvfb with trayer, and a
+# fresh Wine prefix with its own wineserver, all started here
 # and stopped by process id when the script ends. Needs $work (a folder the
 # caller removes) and the functions fail and wait_for; sets DISPLAY,
 # WINEPREFIX and root_colour.
 root_colour="#ff00ff" # found in no pixel of the skin: where it shows, the window is not
 
 missing=""
-for needed_tool in wine wineserver wineboot Xvfb openbox trayer xdotool xwininfo xsetroot python3; do
+for needed_tool in wine wineserver wineboot Xvfb trayer xdotool xwininfo xsetroot python3; do
   command -v "$needed_tool" >/dev/null 2>&1 || missing="$missing $needed_tool"
 done
 if [ -n "$missing" ]; then
@@ -37,11 +37,10 @@ start_session() {
   export DISPLAY=":$(head -n1 "$work/display" | tr -d '[:space:]')"
   wait_for 100 xwininfo -root || fail "display $DISPLAY does not answer"
   xsetroot -solid "$root_colour"
-  openbox --sm-disable >/dev/null 2>&1 &
-  session_pids+=($!)
-  # A dock for openbox: a framed trayer would have its clicks taken by the frame.
+  # No window manager: under openbox (trayer framed, or as its dock) the
+  # clicks on Wine's docked icon mostly never reach it.
   trayer --edge bottom --align right --widthtype request --height 24 \
-    --SetDockType true --SetPartialStrut false >/dev/null 2>&1 &
+    --SetDockType false --SetPartialStrut false >/dev/null 2>&1 &
   session_pids+=($!)
 
   export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
