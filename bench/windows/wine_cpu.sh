@@ -23,7 +23,7 @@ prefix_pids() {
   local entry
   for entry in /proc/[0-9]*; do
     tr '\0' '\n' <"$entry/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && basename "$entry"
-  done
+  done 2>/dev/null
   echo "$wineserver_pid"
 }
 sum_ticks() { local total=0 p; for p in "$@"; do total=$((total + $(ticks_of "$p"))); done; echo "$total"; }
@@ -38,7 +38,7 @@ pid=$!
 wait_for 300 xdotool search --name "$window_name" || fail "no window from $exe"
 sleep 3
 mapfile -t pids < <(prefix_pids | sort -u)
-program_pid=$(for p in "${pids[@]}"; do tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q 'musicdisk\.exe' && echo "$p"; done | head -n1)
+program_pid=$(for p in "${pids[@]}"; do tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q 'musicdisk\.exe' && echo "$p"; done 2>/dev/null | head -n1)
 [ -n "$program_pid" ] || fail "musicdisk.exe not found among the prefix's processes"
 program_before=$(ticks_of "$program_pid")
 server_before=$(ticks_of "$wineserver_pid")
