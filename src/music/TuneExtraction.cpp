@@ -23,6 +23,17 @@ namespace {
     {
         return static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
     }
+
+    // The extension of the entry a lookup of `name` finds (the first one the
+    // loose rule matches), which is what the file will hold; the row's own
+    // name decides only when the disk has no such entry.
+    const char* foundExtension(const resources::DataArchive& archive, std::string_view name)
+    {
+        for (const resources::IndexedEntry& entry : archive.entries())
+            if (resources::entryNameMatches(name, entry.name))
+                return extensionFor(entry.name);
+        return extensionFor(name);
+    }
 } // namespace
 
 const char* extensionFor(std::string_view fileName)
@@ -59,7 +70,7 @@ ExtractionResult extractTunes(Playback& playback)
     // Every name first: a row's name depends on the rows before it.
     std::vector<std::string> extensions;
     for (const TuneEntry& row : rows)
-        extensions.emplace_back(extensionFor(row.fileName));
+        extensions.emplace_back(foundExtension(playback.archive(), row.fileName));
     std::vector<NameParts> parts;
     for (std::size_t i = 0; i < rows.size(); ++i)
         parts.push_back({ rows[i].composer, rows[i].title, extensions[i] });

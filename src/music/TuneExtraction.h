@@ -22,7 +22,8 @@ struct ExtractionResult {
 
 // Stops the sound, frees the held module and writes each row's archive entry
 // to "elite/<composer> - <title><extension>" (extractedFileNames under the
-// system's rules; the extension from the entry the lookup finds). A row whose
+// system's rules; the extension from the entry the lookup finds, which may
+// be longer than the row's name). A row whose
 // entry is missing or whose file cannot be written is skipped and the others
 // go on; when any row was not written, one message box afterwards says how
 // many were and why the first was not. Each file is written beside its final

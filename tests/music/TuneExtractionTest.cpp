@@ -186,6 +186,23 @@ namespace {
         EXPECT_EQ(entriesIn("elite"), 3u);
     }
 
+    // A row may name its entry by a prefix (the lookup's loose rule): the file
+    // is named after the entry found, which is what it holds.
+    TEST_F(Extraction, TheExtensionComesFromTheEntryTheLookupFinds)
+    {
+        openDisk();
+        const std::string entry = tuneTable()[5].fileName;
+        ASSERT_STREQ(extensionFor(entry), ".mod");
+        const std::string prefix = entry.substr(0, entry.size() - 1);
+        ASSERT_STREQ(extensionFor(prefix), ".xm");
+        const TuneEntry rows[] = { { prefix.c_str(), "Me", "Boat", 0 } };
+        state.tunes = rows;
+        EXPECT_CALL(library, BASS_Stop());
+        EXPECT_EQ(extractTunes(playback).written, 1);
+        EXPECT_EQ(fileBytes("elite/Me - Boat.mod"), musictest::tuneBytes(5));
+        EXPECT_EQ(entriesIn("elite"), 1u);
+    }
+
     // Names from a disk of one's own: nothing is written outside "elite".
     TEST_F(Extraction, HostileNamesStayInsideElite)
     {
