@@ -1,5 +1,6 @@
 // The fixed facts of the data archive format shared by its reader and writer:
-// the scrambling key, the limits of names and sizes, and little-endian field helpers.
+// the scrambling key, the limits of names and sizes, and the little-endian field
+// writers (fields are read through resources/ByteReader.h).
 #pragma once
 
 #include <array>
@@ -35,12 +36,6 @@ inline constexpr std::uint8_t entryListEnd = 0xFF;
 // i mod 7. Its own inverse: packing and unpacking both call it. A piece of
 // the stream is passed with `streamOffset`, the position of its first byte.
 void scrambleArchiveStream(std::span<std::uint8_t> stream, std::size_t streamOffset = 0);
-
-inline std::uint32_t readLe32(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
-        | static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
 
 inline void appendLe32(std::uint32_t value, auto& out)
 {

@@ -2,6 +2,7 @@
 #include "resources/ArchiveUnpack.h"
 
 #include "resources/ArchiveFormat.h"
+#include "resources/ByteReader.h"
 
 #include <zlib.h>
 
@@ -34,8 +35,8 @@ UnpackResult unpackArchiveStream(const PackedSource& source, const UnpackedSink&
     std::array<std::uint8_t, packedHeaderSize> header {};
     if (source(header) != header.size())
         return UnpackResult::missingHeader;
-    const std::uint32_t packedLength = readLe32(header.data());
-    const std::uint32_t unpackedLength = readLe32(header.data() + 4);
+    const std::uint32_t packedLength = readU32LittleEndianAt(header, 0);
+    const std::uint32_t unpackedLength = readU32LittleEndianAt(header, 4);
 
     InflateStream inflater;
     if (!inflater.ready)
@@ -91,8 +92,8 @@ UnpackResult unpackArchive(std::span<const std::uint8_t> packedFile, std::vector
     archive.clear();
     // The whole file is at hand, so a stream cut short is known before inflating.
     if (packedFile.size() >= packedHeaderSize) {
-        const std::uint32_t packedLength = readLe32(packedFile.data());
-        const std::uint32_t unpackedLength = readLe32(packedFile.data() + 4);
+        const std::uint32_t packedLength = readU32LittleEndianAt(packedFile, 0);
+        const std::uint32_t unpackedLength = readU32LittleEndianAt(packedFile, 4);
         if (packedLength > packedFile.size() - packedHeaderSize)
             return UnpackResult::streamTruncated;
         // The declared length is trusted only as far as the stream could inflate.

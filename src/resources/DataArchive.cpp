@@ -7,6 +7,7 @@
 #include "resources/ArchiveFormat.h"
 #include "resources/ArchiveUnpack.h"
 #include "resources/ArchiveWriter.h"
+#include "resources/ByteReader.h"
 #include "resources/EntryTable.h"
 #include "resources/PackedDiskWriter.h"
 
@@ -521,7 +522,7 @@ std::optional<ArchiveOpenResult> DataArchive::openWithTable(std::unique_ptr<Rand
     std::array<std::uint8_t, packedHeaderSize> header {};
     if (!packed->readAt(0, header))
         return std::nullopt;
-    const std::uint32_t packedLength = readLe32(header.data());
+    const std::uint32_t packedLength = readU32LittleEndianAt(header, 0);
     const std::uint64_t tableStart = packedHeaderSize + std::uint64_t { packedLength };
     // The largest table: 65535 entries with 255-byte names.
     constexpr std::uint64_t largestTable = 64 + maxEntryCount * (maxEntryNameLength + 24);
@@ -531,7 +532,8 @@ std::optional<ArchiveOpenResult> DataArchive::openWithTable(std::unique_ptr<Rand
     if (!packed->readAt(tableStart, tableBytes))
         return std::nullopt;
     std::optional<EntryTable> table = decodeEntryTable(tableBytes);
-    if (!table || table->packedLength != packedLength || table->unpackedLength != readLe32(header.data() + 4))
+    if (!table || table->packedLength != packedLength
+        || table->unpackedLength != readU32LittleEndianAt(header, 4))
         return std::nullopt;
 
     // The table against the stream: the zlib header, the Adler-32 at the

@@ -70,7 +70,7 @@ std::optional<EntryTable> decodeEntryTable(std::span<const std::uint8_t> bytes)
         || !std::equal(entryTableTag.begin(), entryTableTag.end(), bytes.begin()))
         return std::nullopt;
     const std::span<const std::uint8_t> body = bytes.first(bytes.size() - 4);
-    if (crcOf(body) != readLe32(bytes.data() + body.size()))
+    if (crcOf(body) != readU32LittleEndianAt(bytes, body.size()))
         return std::nullopt;
     ByteReader reader(body, entryTableTag.size());
     if (!reader.has(fixedPartSize - entryTableTag.size()))

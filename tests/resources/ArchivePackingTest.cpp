@@ -2,6 +2,7 @@
 // files that do not unpack.
 #include "resources/ArchiveFormat.h"
 #include "resources/ArchiveUnpack.h"
+#include "resources/ByteReader.h"
 #include "support/ArchiveFixtures.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,8 @@ TEST(PackedArchive, DamagedFilesAreRefusedLikeAWrongMagicLine)
     const DamageCase cases[] = {
         { "header only half there", [](Bytes& p) { p.resize(5); }, UnpackResult::missingHeader },
         { "stream cut short", [](Bytes& p) { p.resize(p.size() - 10); }, UnpackResult::streamTruncated },
-        { "packed length beyond the file", [](Bytes& p) { putLe32(p, 0, resources::readLe32(p.data()) + 1); },
+        { "packed length beyond the file",
+            [](Bytes& p) { putLe32(p, 0, resources::readU32LittleEndianAt(p, 0) + 1); },
             UnpackResult::streamTruncated },
         { "stream byte flipped", [](Bytes& p) { p[p.size() / 2] ^= 0x55; }, UnpackResult::badStream },
         { "checksum damaged", [](Bytes& p) { p.back() ^= 1; }, UnpackResult::badStream },

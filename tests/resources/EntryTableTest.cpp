@@ -4,6 +4,7 @@
 // index that agree with a walk from the first entry.
 #include "resources/EntryTable.h"
 #include "resources/ArchiveFormat.h"
+#include "resources/ByteReader.h"
 #include "resources/PackedDiskWriter.h"
 #include "support/ArchiveFixtures.h"
 
@@ -43,7 +44,7 @@ void recordDamage(std::string_view problem)
 // Where the table starts in a packed disk.
 std::size_t tableStart(const Bytes& disk)
 {
-    return resources::packedHeaderSize + resources::readLe32(disk.data());
+    return resources::packedHeaderSize + resources::readU32LittleEndianAt(disk, 0);
 }
 
 resources::EntryTable tableOf(const Bytes& disk)
