@@ -38,8 +38,10 @@ namespace {
 OwnDiskRead readOwnDisk(resources::DataArchive& archive, OwnDisk& disk)
 {
     const auto bytes = archive.readEntry(resources::diskManifestEntryName);
+    // A damaged disk.ini has been reported by the archive already; the built-in
+    // table would play tunes this disk does not hold.
     if (!bytes)
-        return OwnDiskRead::absent;
+        return archive.entryProblem().empty() ? OwnDiskRead::absent : OwnDiskRead::refused;
     resources::DiskManifest manifest;
     const auto problems = resources::parseDiskManifest(
         std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), manifest);

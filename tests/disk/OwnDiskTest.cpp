@@ -92,6 +92,27 @@ namespace {
         EXPECT_TRUE(boxes.empty());
     }
 
+    // An entry source whose every read fails its check, as a damaged disk's does.
+    class DamagedSource : public resources::EntrySource {
+    public:
+        bool readEntryData(
+            const resources::IndexedEntry&, std::vector<std::uint8_t>&, std::string& problem) override
+        {
+            problem = "its check value differs";
+            return false;
+        }
+    };
+
+    TEST_F(OwnDiskRead, ADamagedDiskIniIsReportedOnceAndRefusedNotTakenForMissing)
+    {
+        ASSERT_EQ(archive.openSource({ { "disk.ini", 10, true, 0 } }, std::make_unique<DamagedSource>()),
+            resources::ArchiveOpenResult::opened);
+        EXPECT_EQ(app::readOwnDisk(archive, disk), app::OwnDiskRead::refused);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].first, "disk.ini: damaged on the disk: its check value differs");
+        EXPECT_EQ(disk.tunes, nullptr);
+    }
+
     TEST_F(OwnDiskRead, TheScrollTextKeepsTheBlocksLimit)
     {
         const std::string longText(9000, 'a');
