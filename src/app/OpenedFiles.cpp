@@ -4,7 +4,7 @@
 #include "music/ModuleProbe.h"
 #include "music/SoundLibrary.h"
 #include "platform/MessageBox.h"
-#include "resources/ArchiveWriter.h"
+#include "resources/ArchiveFormat.h"
 #include "resources/DataArchive.h"
 #include "resources/DiskManifest.h"
 #include "resources/DiskPictures.h"
@@ -49,6 +49,39 @@ namespace {
         return bytes;
     }
 
+    // The bytes of a disk made of opened files: the base disk's entries kept
+    // here, the modules read from their files when asked for.
+    class OpenedFilesSource final : public resources::EntrySource {
+    public:
+        OpenedFilesSource(std::vector<std::vector<std::uint8_t>> held, std::vector<std::string> paths)
+            : held_(std::move(held))
+            , paths_(std::move(paths))
+        {
+        }
+
+        bool readEntryData(const resources::IndexedEntry& entry, std::vector<std::uint8_t>& data,
+            std::string& problem) override
+        {
+            if (entry.location < held_.size()) {
+                data = held_[entry.location];
+                return true;
+            }
+            const std::string& path = paths_[entry.location - held_.size()];
+            std::ifstream file(path, std::ios::binary);
+            data.assign(entry.size, 0);
+            if (!file || !file.read(reinterpret_cast<char*>(data.data()), entry.size)
+                || file.peek() != std::ifstream::traits_type::eof()) {
+                problem = path + ": gone or changed since it was opened";
+                return false;
+            }
+            return true;
+        }
+
+    private:
+        std::vector<std::vector<std::uint8_t>> held_;
+        std::vector<std::string> paths_;
+    };
+
     std::optional<OpenedTune> readModule(const fs::path& path)
     {
         auto bytes = readIfMaybeModule(path);
@@ -57,12 +90,18 @@ namespace {
         auto facts = music::probeModule(*bytes);
         if (!facts)
             return std::nullopt;
+        if (bytes->size() > resources::maxEntrySize)
+            return std::nullopt;
         const std::string name = path.stem().string();
         OpenedTune tune;
         tune.type = facts->type;
         tune.composer = facts->artist.empty() ? name : facts->artist;
         tune.title = facts->title.empty() ? name : facts->title;
-        tune.bytes = std::move(*bytes);
+        std::error_code error;
+        tune.path = fs::absolute(path, error).string();
+        if (error)
+            tune.path = path.string();
+        tune.size = static_cast<std::uint32_t>(bytes->size());
         return tune;
     }
 
@@ -126,25 +165,29 @@ OwnDiskRead makeOpenedDisk(resources::DataArchive& archive, std::vector<OpenedTu
     if (readOwnDisk(archive, base) == OwnDiskRead::refused)
         return OwnDiskRead::refused;
 
-    std::vector<resources::ArchiveEntry> entries;
+    std::vector<resources::IndexedEntry> entries;
+    std::vector<std::vector<std::uint8_t>> held;
+    const auto hold = [&](const char* name) {
+        if (auto bytes = archive.readEntry(name)) {
+            entries.push_back({ name, static_cast<std::uint32_t>(bytes->size()), true, held.size() });
+            held.push_back(std::move(*bytes));
+        }
+    };
     for (const resources::DiskPicture& picture : resources::diskPictures)
-        if (auto bytes = archive.readEntry(picture.name))
-            entries.push_back({ picture.name, std::move(*bytes) });
-    if (auto chipTune = archive.readEntry(thx::hiddenTuneEntry))
-        entries.push_back({ thx::hiddenTuneEntry, std::move(*chipTune) });
+        hold(picture.name);
+    hold(thx::hiddenTuneEntry);
 
     resources::DiskManifest manifest;
+    std::vector<std::string> paths;
     for (std::size_t index = 0; index < tunes.size(); ++index) {
         OpenedTune& tune = tunes[index];
         const std::string name = openedEntryName(index, tune);
         manifest.tunes.push_back({ name, tune.composer, tune.title, music::musicAnyFormat, 0 });
-        entries.push_back({ name, std::move(tune.bytes) });
+        entries.push_back({ name, tune.size, true, held.size() + paths.size() });
+        paths.push_back(std::move(tune.path));
     }
-    if (archive.openBytes(resources::buildArchive(entries), resources::ArchiveMode::plain)
-        != resources::ArchiveOpenResult::opened) {
-        platform::showMessageBox("no room for the opened modules", "musicdisk");
-        return OwnDiskRead::refused;
-    }
+    archive.openSource(
+        std::move(entries), std::make_unique<OpenedFilesSource>(std::move(held), std::move(paths)));
     disk.scrollText = std::move(base.scrollText);
     disk.tunes = std::make_unique<music::DiskTuneTable>(manifest);
     return OwnDiskRead::read;

@@ -20,12 +20,13 @@ namespace app {
 // At most this many modules play from the paths given (a disk's tune limit).
 inline constexpr std::size_t openedTuneLimit = 999;
 
-// One module file, read and probed.
+// One module file, read and probed. Its bytes are read again when it plays.
 struct OpenedTune {
     std::string type; // libopenmpt's name of the format: the extension of its entry
     std::string composer; // the module's artist, else the file name without its extension
     std::string title; // the module's title, else the file name without its extension
-    std::vector<std::uint8_t> bytes;
+    std::string path; // absolute
+    std::uint32_t size = 0; // bytes when it was probed
 };
 
 enum class OpenedKind {
@@ -52,8 +53,10 @@ std::string openedEntryName(std::size_t index, const OpenedTune& tune);
 
 // Makes `archive` a disk in memory of `tunes` with the pictures, the chip tune
 // and the scroll text that `archive` holds now, and puts the tunes' rows and
-// that scroll text into `disk`. Refused (after a message box) when the base
-// disk's own "disk.ini" cannot be read, or no disk can be made in memory.
+// that scroll text into `disk`. The modules stay in their files, read when
+// they play; one that has gone or changed size since is reported as damaged.
+// Refused (after a message box) when the base disk's own "disk.ini" cannot be
+// read.
 OwnDiskRead makeOpenedDisk(resources::DataArchive& archive, std::vector<OpenedTune> tunes, OwnDisk& disk);
 
 } // namespace app

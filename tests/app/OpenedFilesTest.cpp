@@ -92,11 +92,13 @@ namespace {
                 c.kind == OpenedKind::modules ? "" : c.path)
                 << c.name;
         }
-        // The title is the module's own; the bytes are the file's.
-        const OpenedPaths one = readOpenedPaths({ at("single.s3m") });
+        // The title is the module's own; the file is remembered by its absolute path.
+        fs::current_path(folder);
+        const OpenedPaths one = readOpenedPaths({ "single.s3m" });
         ASSERT_EQ(one.tunes.size(), 1u);
         EXPECT_EQ(one.tunes[0].title, "test");
-        EXPECT_EQ(one.tunes[0].bytes, musictest::makeTestModule(ModuleFormat::s3m));
+        EXPECT_EQ(one.tunes[0].path, at("single.s3m"));
+        EXPECT_EQ(one.tunes[0].size, musictest::makeTestModule(ModuleFormat::s3m).size());
     }
 
     TEST(OpenedFiles, TheDiskInMemoryHasTheBaseDisksPicturesChipTuneAndScrollText)
@@ -116,7 +118,7 @@ namespace {
             resources::ArchiveOpenResult::opened);
         OpenedPaths opened = readOpenedPaths({ (folder / "mods").string() });
         ASSERT_EQ(opened.tunes.size(), 2u);
-        const Bytes firstModule = opened.tunes[0].bytes;
+        const Bytes firstModule = musictest::makeTestModule(ModuleFormat::xm); // a_song.xm
 
         OwnDisk disk;
         ASSERT_EQ(makeOpenedDisk(archive, std::move(opened.tunes), disk), OwnDiskRead::read);
@@ -130,7 +132,12 @@ namespace {
             (std::vector<std::string> { "main.tga", "bot1.tga", "spring.thx", "tune001.xm", "tune002.it" }));
         EXPECT_EQ(archive.readEntry("tune001.xm"), firstModule);
         EXPECT_EQ(archive.readEntry("spring.thx"), Bytes(16, 3));
-
+        // The modules are read from their files when they play: one that has
+        // changed since is damaged, and said so.
+        archive.setDamageReport([](std::string_view) {});
+        writeBytes(folder / "mods" / "b_song.it", bytesOf("changed"));
+        EXPECT_EQ(archive.readEntry("tune002.it"), std::nullopt);
+        EXPECT_NE(archive.entryProblem().find("b_song.it"), std::string::npos) << archive.entryProblem();
         ASSERT_NE(disk.tunes, nullptr);
         const music::TuneRows rows = disk.tunes->rows();
         ASSERT_EQ(rows.size(), 2u);
