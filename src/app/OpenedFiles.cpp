@@ -11,7 +11,6 @@
 #include "thx/HiddenTune.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -153,9 +152,9 @@ OpenedPaths readOpenedPaths(const std::vector<std::string>& paths)
 
 std::string openedEntryName(std::size_t index, const OpenedTune& tune)
 {
-    char number[16];
-    std::snprintf(number, sizeof number, "tune%03zu.", index + 1);
-    return number + tune.type;
+    std::string number = std::to_string(index + 1);
+    number.insert(0, number.size() < 3 ? 3 - number.size() : 0, '0');
+    return "tune" + number + "." + tune.type;
 }
 
 OwnDiskRead makeOpenedDisk(resources::DataArchive& archive, std::vector<OpenedTune> tunes, OwnDisk& disk)
