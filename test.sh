@@ -49,3 +49,9 @@ if ! cmake --build build-deb --target help | grep '^benchmarks:' >/dev/null; the
 fi
 tests/support/with-xvfb.sh --root "#3060a0" -- tests/install/deb_install_test.sh build-deb/musicdisk_*.deb \
   build-test/tests/e2e/e2e_x_helper
+
+# The Windows build (scripts/build-windows.sh): libopenmpt and GoogleTest built
+# for Windows from Debian's sources (cached outside the clone after the first
+# run), the three programs cross-built with build-test's generators and
+# data.bin, the zip and the installer, and the Windows tests through Wine.
+scripts/build-windows.sh --test build-test

@@ -5,6 +5,10 @@ if(WIN32)
   # The Windows build links only libopenmpt and zlib (scripts/build-windows-deps.sh).
   pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
   pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+  # The libraries are static: what they use themselves (zlib, COM) is linked too.
+  set(openmptPrivate ${OPENMPT_STATIC_LIBRARIES})
+  list(REMOVE_ITEM openmptPrivate openmpt)
+  set_property(TARGET PkgConfig::OPENMPT APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${openmptPrivate})
   find_package(GTest)
   return()
 endif()

@@ -3,8 +3,12 @@
 #   install-deps.sh            what building and running need (and, without a
 #                              display, the headless run's Xvfb and tray host)
 #   install-deps.sh --test     also the test tools: compilers and sanitizer
-#                              runtimes, the formatter, test libraries, tray hosts, PipeWire,
-#                              validators and the package tools
+#                              runtimes, the formatter, test libraries, tray hosts,
+#                              PipeWire, validators and the package tools, and the
+#                              Windows build's packages (below)
+#   install-deps.sh --windows  what building for Windows needs besides the
+#                              build packages: the MinGW-w64 toolchain, zlib
+#                              for it, GoogleTest's sources, Wine, NSIS, zip
 # Quick when everything is present: only missing packages are fetched.
 set -euo pipefail
 
@@ -26,12 +30,20 @@ test_packages=(
   dpkg-dev file lintian
 )
 
+# The Windows build (scripts/build-windows.sh): libopenmpt and GoogleTest are
+# built from Debian's sources with the cross toolchain, the tests run in Wine.
+windows_packages=(
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+  googletest dpkg-dev wine wine64 nsis zip
+)
+
 packages=("${build_packages[@]}")
 case "${1:-}" in
-  --test) packages+=("${headless_packages[@]}" "${test_packages[@]}") ;;
+  --test) packages+=("${headless_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+  --windows) packages+=("${windows_packages[@]}") ;;
   --headless) packages+=("${headless_packages[@]}") ;;
   "") ;;
-  *) echo "usage: install-deps.sh [--test | --headless]" >&2; exit 2 ;;
+  *) echo "usage: install-deps.sh [--test | --headless | --windows]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -14,7 +14,7 @@ bool readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>&
         error = path.string() + ": not a readable file";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
     if (file == nullptr) {
         error = path.string() + ": " + std::strerror(errno);
         return false;
