@@ -68,6 +68,21 @@ namespace {
         return static_cast<std::uint32_t>(adler32_z(adler, bytes.data(), bytes.size()));
     }
 
+    // The Adler-32 of two byte runs one after the other, from each run's own
+    // and the second run's length: the second run's sums start from the
+    // first's. (zlib's adler32_combine64 is not declared on every system.)
+    std::uint32_t combineAdler32(std::uint32_t first, std::uint32_t second, std::uint64_t secondLength)
+    {
+        constexpr std::uint64_t base = 65521;
+        const std::uint64_t firstA = first & 0xFFFFu;
+        const std::uint64_t firstB = first >> 16;
+        const std::uint64_t secondA = second & 0xFFFFu;
+        const std::uint64_t secondB = second >> 16;
+        const std::uint64_t a = (firstA + secondA + base - 1) % base;
+        const std::uint64_t b
+            = (firstB + secondB + (secondLength % base) * ((firstA + base - 1) % base)) % base;
+        return static_cast<std::uint32_t>((b << 16) | a);
+    }
 } // namespace
 
 std::vector<std::uint8_t> entryRecordHead(std::string_view name, std::uint32_t size)
@@ -162,8 +177,7 @@ bool PackedDiskWriter::writeSegment(const Segment& segment)
     record.dataCrc = segment.dataCrc;
     if (!writeStream(segment.packed))
         return false;
-    adler_ = static_cast<std::uint32_t>(
-        adler32_combine64(adler_, segment.adler, static_cast<z_off64_t>(segment.unpackedSize)));
+    adler_ = combineAdler32(adler_, segment.adler, segment.unpackedSize);
     unpackedBytes_ += segment.unpackedSize;
     table_.records.push_back(std::move(record));
     return true;
