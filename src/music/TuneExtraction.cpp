@@ -26,12 +26,20 @@ namespace {
 
     // The extension of the entry a lookup of `name` finds (the first one the
     // loose rule matches), which is what the file will hold; the row's own
-    // name decides only when the disk has no such entry.
-    const char* foundExtension(const resources::DataArchive& archive, std::string_view name)
+    // name decides only when the disk has no such entry. A module opened from
+    // its file may be of any format the sound library reads: its entry carries
+    // the format's own extension ("tune001.669"), which it keeps.
+    std::string foundExtension(const resources::DataArchive& archive, const TuneEntry& row)
     {
-        for (const resources::IndexedEntry& entry : archive.entries())
-            if (resources::entryNameMatches(name, entry.name))
-                return extensionFor(entry.name);
+        const resources::IndexedEntry* entry = archive.lookUp(row.fileName);
+        const std::string_view name = entry != nullptr ? std::string_view(entry->name) : row.fileName;
+        const std::size_t dot = name.rfind('.');
+        if ((row.flags & musicAnyFormat) != 0 && dot != std::string_view::npos && dot + 1 < name.size()) {
+            std::string extension(name.substr(dot));
+            for (char& character : extension)
+                character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+            return extension;
+        }
         return extensionFor(name);
     }
 } // namespace
@@ -70,7 +78,7 @@ ExtractionResult extractTunes(Playback& playback)
     // Every name first: a row's name depends on the rows before it.
     std::vector<std::string> extensions;
     for (const TuneEntry& row : rows)
-        extensions.emplace_back(foundExtension(playback.archive(), row.fileName));
+        extensions.push_back(foundExtension(playback.archive(), row));
     std::vector<NameParts> parts;
     for (std::size_t i = 0; i < rows.size(); ++i)
         parts.push_back({ rows[i].composer, rows[i].title, extensions[i] });

@@ -112,6 +112,8 @@ public:
     std::uint16_t entryCount() const { return entryCount_; }
     // The entries as the lookups see them.
     const std::vector<IndexedEntry>& entries() const { return entries_; }
+    // The first entry in archive order that the loose rule matches, or null.
+    const IndexedEntry* lookUp(std::string_view name) const;
     // Why the last lookup found nothing although the name is there ("NAME:
     // damaged on the disk: why"), or empty.
     const std::string& entryProblem() const { return entryProblem_; }
@@ -135,8 +137,6 @@ private:
     ArchiveOpenResult refuseAsWrongMagic();
     void adopt(
         std::vector<IndexedEntry> entries, std::unique_ptr<EntrySource> source, ArchiveBacking backing);
-    // The first entry in archive order that the loose rule matches, or null.
-    const IndexedEntry* lookUp(std::string_view name) const;
     bool readFound(const IndexedEntry& entry, std::vector<std::uint8_t>& data);
 
     std::vector<IndexedEntry> entries_;

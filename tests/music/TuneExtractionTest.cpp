@@ -3,6 +3,7 @@
 #include "music/TuneExtraction.h"
 #include "PlaybackFixture.h"
 
+#include "resources/ArchiveWriter.h"
 #include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,27 @@ namespace {
         EXPECT_EQ(extractTunes(playback).written, 1);
         EXPECT_EQ(fileBytes("elite/Me - Boat.mod"), musictest::tuneBytes(5));
         EXPECT_EQ(entriesIn("elite"), 1u);
+    }
+
+    // Modules opened from their files may be of any format the sound library
+    // reads; their entries carry the format's own extension, which the files
+    // keep. Rows of a disk's four formats are named by the usual rule.
+    TEST_F(Extraction, OpenedModulesKeepTheirOwnFormatsExtension)
+    {
+        const std::vector<std::uint8_t> bytes = { 1, 2, 3 };
+        std::vector<resources::ArchiveEntry> entries
+            = { { "tune001.669", bytes }, { "tune002.MPTM", bytes }, { "tune003.it", bytes } };
+        ASSERT_EQ(archive.openEntries(std::move(entries)), resources::ArchiveOpenResult::opened);
+        const TuneEntry rows[] = {
+            { "tune001.669", "A", "One", musicAnyFormat },
+            { "tune002.mptm", "A", "Two", musicAnyFormat },
+            { "tune003.it", "A", "Three", 0 },
+        };
+        state.tunes = rows;
+        EXPECT_CALL(library, BASS_Stop());
+        EXPECT_EQ(extractTunes(playback).written, 3);
+        for (const char* name : { "elite/A - One.669", "elite/A - Two.mptm", "elite/A - Three.it" })
+            EXPECT_EQ(fileBytes(name), bytes) << name;
     }
 
     // Names from a disk of one's own: nothing is written outside "elite".
