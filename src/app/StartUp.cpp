@@ -59,7 +59,8 @@ void setScrollText(AppState& state, std::span<std::uint8_t> text)
     scrollText.text = reinterpret_cast<const char*>(text.data());
 }
 
-int appMain(AppState& state, const std::string& diskPath, std::vector<OpenedTune> openedTunes)
+int appMain(
+    AppState& state, const std::string& diskPath, std::vector<OpenedTune> openedTunes, DiskOrigin origin)
 {
     const std::span<std::uint8_t> block(scrollTextBlock, scrollTextBlockSize);
     // Nothing of ours is on the screen from here until the window: the wait
@@ -77,9 +78,12 @@ int appMain(AppState& state, const std::string& diskPath, std::vector<OpenedTune
     case resources::ArchiveOpenResult::opened:
         break;
     case resources::ArchiveOpenResult::wrongMagic:
-        // The archive has printed its line and closed its stream; the box
-        // names the file for a listener who sees no stdout.
-        platform::showMessageBox(unplayableMessage(diskPath), "musicdisk");
+        // The archive has printed its line and closed its stream. A disk the
+        // user named gets a box naming it too, for a listener who started the
+        // program from a launcher and sees no stdout; a disk the search found
+        // ends with the line alone.
+        if (origin == DiskOrigin::named)
+            platform::showMessageBox(unplayableMessage(diskPath), "musicdisk");
         std::exit(exitAfterWrongMagic);
     case resources::ArchiveOpenResult::cannotOpen:
         // The message says only "not found"; why it could not be opened

@@ -22,7 +22,11 @@ inline constexpr int exitAfterWrongMagic = -1; // "data.bin" is not our archive
 // scroll text to a disk in memory that plays those tunes instead of its own.
 // Quitting ends the process from inside the loop; the status returned here (1)
 // is for a window that could not be made, a missing display or a loop that ended.
-int appMain(AppState& state, const std::string& diskPath, std::vector<OpenedTune> openedTunes = {});
+// A named disk that turns out not to be one is refused as refuseUnplayable
+// does; a found one only with the archive's line, as no one asked for it.
+enum class DiskOrigin { searched, named };
+int appMain(AppState& state, const std::string& diskPath, std::vector<OpenedTune> openedTunes = {},
+    DiskOrigin origin = DiskOrigin::searched);
 
 // Ends the program for a path that plays nothing: the archive's line on
 // stdout, a message box naming the path (for a listener who started the

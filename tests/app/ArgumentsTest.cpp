@@ -119,8 +119,8 @@ struct SearchCase {
 
 // XDG_DATA_HOME is the case's data-home/ and XDG_DATA_DIRS its dir-a and
 // dir-b unless a case says otherwise. Which disk was taken shows in how the
-// program ends: a bad one prints the archive's line, a good one reaches the
-// window.
+// program ends: a bad one prints the archive's line (and, found rather than
+// named, shows no box), a good one reaches the window.
 TEST(Arguments, WithoutAPathTheDiskIsSearchedForInOrder)
 {
     const std::vector<std::string> dirs { "XDG_DATA_DIRS=@/dir-a:@/dir-b" };
@@ -129,10 +129,9 @@ TEST(Arguments, WithoutAPathTheDiskIsSearchedForInOrder)
     using enum Disk;
     const SearchCase cases[] = {
         { "nowhere", none, none, none, none, dirs, 1, missing("data.bin") },
-        { "current folder first", bad, good, good, good, dirs, 255, unplayable("data.bin") },
-        { "data home before data dirs", none, bad, good, good, dirs, 255,
-            unplayable("@/data-home/musicdisk/data.bin") },
-        { "data dirs in order", none, none, bad, good, dirs, 255, unplayable("@/dir-a/musicdisk/data.bin") },
+        { "current folder first", bad, good, good, good, dirs, 255, "" },
+        { "data home before data dirs", none, bad, good, good, dirs, 255, "" },
+        { "data dirs in order", none, none, bad, good, dirs, 255, "" },
         { "second data dir", none, none, none, good, dirs, 1, reachedWindow },
         { "data home", none, good, none, none, dirs, 1, reachedWindow },
         { "data home defaults to ~/.local/share", none, none, none, none, defaultHome, 1, reachedWindow },

@@ -52,9 +52,8 @@ TEST(StartUp, EndsAsEachDiskDemands)
     const char* noDisplay = "cannot open display: DISPLAY is not set\n";
     const char* wrongMagic = "Farlo dansar visst i tanga!\n";
     const char* skinMissing = "main.tga: inge hittad\narg,fifllflfflfan!!: vafan\n";
-    // For a listener who started it from a launcher and sees no stdout.
-    const char* notADiskBox
-        = "musicdisk: \"data.bin\" is neither a music disk, nor a module, nor a folder with modules\n";
+    // A disk the search found that is not one: the line alone, no box.
+    const char* notADiskBox = "";
     const StartUpCase cases[] = {
         { "good", packed({ { "bot1.tga", {} }, { "main.tga", skin } }), 1, "", noDisplay, true },
         { "capital-name", packed({ { "MAIN.TGA", skin } }), 1, "", noDisplay, true },

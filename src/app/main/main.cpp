@@ -63,5 +63,7 @@ int main(int argc, char** argv)
     platform::nameStreamsForSoundServers();
     if (opened.kind == app::OpenedKind::modules)
         return app::appMain(app::appState(), resources::findDisk(), std::move(opened.tunes));
-    return app::appMain(app::appState(), line.paths.empty() ? resources::findDisk() : opened.diskPath);
+    if (line.paths.empty())
+        return app::appMain(app::appState(), resources::findDisk());
+    return app::appMain(app::appState(), opened.diskPath, {}, app::DiskOrigin::named);
 }
