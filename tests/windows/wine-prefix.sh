@@ -16,6 +16,10 @@ unset DISPLAY WAYLAND_DISPLAY
 stop_server() {
     if [ -f "$pidfile" ]; then
         pid=$(cat "$pidfile")
+        # The prefix's own programs (services, devices, the desktop) first:
+        # they outlive a server that is only told to end, one set each run.
+        # `wineserver -k` reaches only this prefix's processes.
+        wineserver -k 2>/dev/null || true
         kill "$pid" 2>/dev/null || true
         # The server ends when its clients have; wait up to five seconds.
         for _ in $(seq 1 50); do
