@@ -3,6 +3,9 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 if(WIN32)
   # The Windows build links only libopenmpt and zlib (scripts/build-windows-deps.sh).
+  # Static archives only: MinGW's zlib also comes as an import library for
+  # zlib1.dll, which Windows does not have, and CMake would take that first.
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
   pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
   pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
   # The libraries are static: what they use themselves (zlib, COM) is linked too.

@@ -41,16 +41,21 @@ cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -D
 cmake --build build-win -j"$jobs"
 cmake --build build-win -j"$jobs" --target windows-packages
 
-# Only system DLLs may be imported: those Windows (and so Wine) ships.
-system_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+# Only DLLs every Windows installation has may be imported. Wine's own folder
+# is no guide: it also holds libraries Windows lacks (zlib1.dll among them).
+system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll 
+  rpcrt4.dll shell32.dll shlwapi.dll user32.dll winmm.dll ws2_32.dll "
 for exe in musicdisk mkdisk thxrender; do
   file=build-win/package/musicdisk-*/$exe.exe
   imports=$(x86_64-w64-mingw32-objdump -p $file | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
   for dll in $imports; do
-    [ -f "$system_dlls/${dll,,}" ] || {
+    case "$system_dlls" in
+    *" ${dll,,} "*) ;;
+    *)
       echo "build-windows: $exe.exe imports $dll, which is not a system DLL" >&2
       exit 1
-    }
+      ;;
+    esac
   done
   echo "$exe.exe: $(stat -c %s $file) bytes, imports $imports"
 done
